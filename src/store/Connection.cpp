@@ -1,0 +1,104 @@
+#include "store/Connection.h"
+
+#include "store/Dataset.h"
+#include "store/DbError.h"
+
+#include <sqlite3.h>
+
+Connection::Connection(Mode mode) : m_mode(mode) {}
+
+Connection::~Connection() {
+    for (Dataset* dataset : m_datasets)
+        dataset->detachFromConnection();
+    m_datasets.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void Connection::open() {
+    if (m_db)
+        close();
+    if (m_path.isEmpty())
+        throw DbError(QStringLiteral("Database connect string (DatabaseName) not filled in!"));
+    sqlite3* db = nullptr;
+    const QByteArray path = m_path.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw DbError(message);
+    }
+    sqlite3_extended_result_codes(db, 0);
+    // The login window's reader and the main window's writer share the file.
+    sqlite3_busy_timeout(db, 5000);
+    m_db = db;
+    // A file that is not a database fails here rather than at the first query.
+    sqlite3_stmt* probe = nullptr;
+    int probeRc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (probeRc == SQLITE_OK)
+        probeRc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (probeRc != SQLITE_ROW) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DbError(message);
+    }
+}
+
+void Connection::close() {
+    closeAllDatasets();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_active = false;
+}
+
+sqlite3* Connection::handle() const {
+    if (!m_db)
+        throw DbError(QStringLiteral("Database not connected"));
+    return m_db;
+}
+
+void Connection::check(int rc) const {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return;
+    throw DbError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                       : QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+void Connection::startTransaction() {
+    sqlite3* db = handle();
+    if (m_mode == Mode::Explicit && sqlite3_get_autocommit(db))
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    m_active = true;
+}
+
+void Connection::ensureTransaction() {
+    if (!m_active)
+        startTransaction();
+}
+
+void Connection::commit() {
+    closeAllDatasets();
+    if (m_mode == Mode::Explicit && m_db && !sqlite3_get_autocommit(m_db))
+        check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
+    m_active = false;
+}
+
+void Connection::closeAllDatasets() {
+    // A copy: closing emits signals whose receivers may touch the list.
+    const QList<Dataset*> datasets = m_datasets;
+    for (Dataset* dataset : datasets)
+        dataset->close();
+}
+
+void Connection::attach(Dataset* dataset) {
+    if (!m_datasets.contains(dataset))
+        m_datasets.append(dataset);
+}
+
+void Connection::detach(Dataset* dataset) { m_datasets.removeAll(dataset); }

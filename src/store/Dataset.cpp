@@ -1,0 +1,552 @@
+#include "store/Dataset.h"
+
+#include "store/Connection.h"
+#include "store/DbError.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+
+// Rows read per step when a view or a move needs more.
+constexpr int kFetchBatch = 64;
+
+QVariant columnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+            sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// Empty text is stored as NULL.
+QVariant storedForm(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return QVariant();
+    return value;
+}
+
+QString quoted(const QString& identifier) {
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+struct Rewritten {
+    QString sql;
+    QString table;
+};
+
+// A plain SELECT from one table gets the rowid as a hidden first column, which makes its
+// rows editable. Anything else (joins, aggregates, grouping) stays read-only.
+Rewritten withRowid(const QString& sql) {
+    static const QRegularExpression plainSelect(
+        QStringLiteral(R"(^\s*SELECT\s+(?!DISTINCT\b)(?<cols>[^()]+?)\s+FROM\s+)"
+                       R"((?<table>[A-Za-z_][A-Za-z0-9_]*)(?<rest>(\s.*)?)$)"),
+        QRegularExpression::CaseInsensitiveOption |
+            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression notPlain(
+        QStringLiteral(R"(\b(JOIN|GROUP|UNION|INTERSECT|EXCEPT)\b|^\s*,)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alias(
+        QStringLiteral(R"(^\s*(AS\s+)?(?!(WHERE|ORDER|LIMIT)\b)[A-Za-z_])"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = plainSelect.match(sql);
+    if (!match.hasMatch())
+        return {sql, QString()};
+    const QString rest = match.captured(QStringLiteral("rest"));
+    if (notPlain.match(rest).hasMatch() || alias.match(rest).hasMatch())
+        return {sql, QString()};
+    const QString table = match.captured(QStringLiteral("table"));
+    return {QStringLiteral("SELECT rowid, %1 FROM %2%3")
+                .arg(match.captured(QStringLiteral("cols")), table, rest),
+            table};
+}
+
+} // namespace
+
+Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_connection(&connection) {
+    setObjectName(name);
+    connection.attach(this);
+}
+
+Dataset::~Dataset() {
+    finalizeStatement();
+    if (m_connection)
+        m_connection->detach(this);
+}
+
+Connection& Dataset::connection() const {
+    if (!m_connection)
+        throw DbError(QStringLiteral("Database not connected"));
+    return *m_connection;
+}
+
+void Dataset::detachFromConnection() {
+    finalizeStatement();
+    m_connection = nullptr;
+}
+
+void Dataset::setSql(const QString& sql) {
+    if (isOpen())
+        close();
+    m_sql = sql;
+    m_params.clear();
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value) {
+    m_params.insert(name.toLower(), value);
+}
+
+sqlite3_stmt* Dataset::prepare(const QString& sql) {
+    Connection& conn = connection();
+    sqlite3* db = conn.handle();
+    conn.ensureTransaction();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        conn.check(rc);
+    }
+    if (!stmt)
+        throw DbError(QStringLiteral("No SQL statement to run"));
+    if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Only one SQL statement may run at a time"));
+    }
+    try {
+        bindParams(stmt);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    return stmt;
+}
+
+void Dataset::bindParams(sqlite3_stmt* stmt) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* rawName = sqlite3_bind_parameter_name(stmt, i);
+        const QString name = rawName ? QString::fromUtf8(rawName + 1).toLower() : QString();
+        const auto it = m_params.constFind(name);
+        if (it == m_params.constEnd())
+            throw DbError(QStringLiteral("Parameter \"%1\" not found").arg(name));
+        connection().check(bindValue(stmt, i, it.value()));
+    }
+}
+
+void Dataset::open() {
+    if (isOpen())
+        close();
+    const Rewritten rewritten = withRowid(m_sql);
+    m_stmt = prepare(rewritten.sql);
+    m_hasRowid = !rewritten.table.isEmpty();
+    m_table = rewritten.table;
+    const int first = m_hasRowid ? 1 : 0;
+    const int count = sqlite3_column_count(m_stmt);
+    m_columns.clear();
+    m_columnIndex.clear();
+    for (int i = first; i < count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        if (!m_columnIndex.contains(name.toLower()))
+            m_columnIndex.insert(name.toLower(), i - first);
+        m_columns.append(name);
+    }
+    m_rows.clear();
+    m_state = State::Browse;
+    try {
+        fetchRow();
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    emit opened();
+    if (!m_rows.empty())
+        emit rowsFetched(0, 0);
+    emit currentChanged(m_current);
+}
+
+void Dataset::finalizeStatement() {
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+void Dataset::close() {
+    const bool wasOpen = isOpen();
+    finalizeStatement();
+    m_rows.clear();
+    m_columns.clear();
+    m_columnIndex.clear();
+    m_table.clear();
+    m_hasRowid = false;
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_state = State::Inactive;
+    if (wasOpen)
+        emit closed();
+}
+
+void Dataset::execSql() {
+    if (isOpen())
+        close();
+    sqlite3_stmt* stmt = prepare(m_sql);
+    int rc;
+    do {
+        rc = sqlite3_step(stmt);
+    } while (rc == SQLITE_ROW);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw DbError(message);
+}
+
+bool Dataset::fetchRow() {
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_DONE) {
+        finalizeStatement();
+        return false;
+    }
+    if (rc != SQLITE_ROW) {
+        // The message must be read before the statement is finalized.
+        const QString message = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
+        finalizeStatement();
+        throw DbError(message);
+    }
+    Row row;
+    const int first = m_hasRowid ? 1 : 0;
+    const int count = sqlite3_column_count(m_stmt);
+    row.values.reserve(count - first);
+    for (int i = first; i < count; ++i)
+        row.values.append(columnValue(m_stmt, i));
+    if (m_hasRowid)
+        row.rowid = sqlite3_column_int64(m_stmt, 0);
+    m_rows.push_back(std::move(row));
+    return true;
+}
+
+void Dataset::fetchMore(int count) {
+    if (!isOpen())
+        return;
+    const int before = fetchedRowCount();
+    for (int i = 0; i < count && fetchRow(); ++i) {
+    }
+    if (fetchedRowCount() > before)
+        emit rowsFetched(before, fetchedRowCount() - 1);
+}
+
+void Dataset::ensureFetched(int row) {
+    while (row >= fetchedRowCount() && !allFetched())
+        fetchMore(std::max(kFetchBatch, row + 1 - fetchedRowCount()));
+}
+
+bool Dataset::isEmpty() const { return m_rows.empty(); }
+
+void Dataset::requireOpen() const {
+    if (!isOpen())
+        throw DbError(QStringLiteral("Operation cannot be performed on an inactive dataset"));
+}
+
+void Dataset::setCurrent(int row) {
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    if (row != m_current) {
+        m_current = row;
+        emit currentChanged(row);
+    }
+}
+
+void Dataset::first() {
+    requireOpen();
+    setCurrent(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::next() {
+    requireOpen();
+    ensureFetched(m_current + 1);
+    if (m_current + 1 < fetchedRowCount()) {
+        setCurrent(m_current + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior() {
+    requireOpen();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::last() {
+    requireOpen();
+    while (fetchRow()) {
+    }
+    // One signal for the whole tail, so views grow once.
+    emit rowsFetched(0, fetchedRowCount() - 1);
+    setCurrent(fetchedRowCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void Dataset::moveTo(int row) {
+    requireOpen();
+    ensureFetched(row);
+    if (row < 0 || row >= fetchedRowCount())
+        return;
+    setCurrent(row);
+    m_bof = row == 0;
+    m_eof = false;
+}
+
+void Dataset::refresh() {
+    requireOpen();
+    const int row = m_current;
+    open();
+    if (row > 0) {
+        ensureFetched(row);
+        moveTo(std::min(row, fetchedRowCount() - 1));
+    }
+}
+
+int Dataset::fieldIndex(const QString& name) const {
+    return m_columnIndex.value(name.toLower(), -1);
+}
+
+int Dataset::requireField(const QString& name) const {
+    const int column = fieldIndex(name);
+    if (column < 0)
+        throw DbError(QStringLiteral("Field not found : \"%1\"").arg(name));
+    return column;
+}
+
+QVariant Dataset::value(const QString& name) const {
+    requireOpen();
+    const int column = requireField(name);
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.value(column);
+    if (m_current < 0)
+        return QVariant();
+    return m_rows[size_t(m_current)].values.value(column);
+}
+
+QString Dataset::field(const QString& name) const {
+    const QVariant v = value(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QVariant Dataset::valueAt(int row, int column) const {
+    if (row < 0 || row >= fetchedRowCount())
+        return QVariant();
+    return m_rows[size_t(row)].values.value(column);
+}
+
+void Dataset::requireUpdatable() const {
+    requireOpen();
+    if (!isUpdatable())
+        throw DbError(QStringLiteral("Dataset is read-only"));
+}
+
+void Dataset::edit() {
+    requireUpdatable();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_current < 0) {
+        append();
+        return;
+    }
+    m_buffer = m_rows[size_t(m_current)].values;
+    m_state = State::Edit;
+}
+
+void Dataset::append() {
+    requireUpdatable();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    // A new row goes after every existing one, so the rest is read first.
+    while (fetchRow()) {
+    }
+    m_buffer = QVector<QVariant>(m_columns.size());
+    m_state = State::Insert;
+}
+
+void Dataset::setField(const QString& name, const QVariant& value) {
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(QStringLiteral("Not in insert or edit mode"));
+    m_buffer[requireField(name)] = storedForm(value);
+}
+
+void Dataset::post() {
+    if (m_state == State::Edit) {
+        Row& row = m_rows[size_t(m_current)];
+        if (row.values != m_buffer) {
+            if (row.state == RowState::Clean) {
+                row.original = row.values;
+                row.state = RowState::Modified;
+            }
+            row.values = m_buffer;
+        }
+        m_state = State::Browse;
+        emit rowChanged(m_current);
+    } else if (m_state == State::Insert) {
+        Row row;
+        row.values = m_buffer;
+        row.state = RowState::Inserted;
+        const int before = fetchedRowCount();
+        m_rows.push_back(std::move(row));
+        m_state = State::Browse;
+        emit rowsFetched(before, before);
+        m_current = before;
+        m_bof = false;
+        m_eof = false;
+        emit currentChanged(m_current);
+    }
+    m_buffer.clear();
+}
+
+void Dataset::cancel() {
+    if (m_state == State::Edit || m_state == State::Insert) {
+        m_state = State::Browse;
+        m_buffer.clear();
+    }
+}
+
+bool Dataset::hasPendingUpdates() const {
+    for (const Row& row : m_rows)
+        if (row.state != RowState::Clean)
+            return true;
+    return m_state == State::Edit || m_state == State::Insert;
+}
+
+void Dataset::applyUpdates() {
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    for (Row& row : m_rows)
+        if (row.state != RowState::Clean)
+            applyRow(row);
+}
+
+void Dataset::applyRow(Row& row) {
+    QStringList names;
+    QVector<QVariant> values;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const QVariant& v = row.values[column];
+        const bool changed = row.state == RowState::Inserted
+                                 ? !v.isNull()
+                                 : (v != row.original[column] ||
+                                    v.isNull() != row.original[column].isNull());
+        if (changed) {
+            names.append(quoted(m_columns[column]));
+            values.append(v);
+        }
+    }
+    QString sql;
+    if (row.state == RowState::Inserted) {
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(quoted(m_table), names.join(QLatin1Char(',')),
+                                         QStringList(names.size(), QStringLiteral("?"))
+                                             .join(QLatin1Char(',')));
+    } else if (!names.isEmpty()) {
+        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                  .arg(quoted(m_table), names.join(QStringLiteral(" = ?, ")));
+        values.append(QVariant(qint64(row.rowid)));
+    }
+    if (!sql.isEmpty()) {
+        Connection& conn = connection();
+        sqlite3* db = conn.handle();
+        conn.ensureTransaction();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
+        for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
+            rc = bindValue(stmt, i + 1, values[i]);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw DbError(message);
+        if (row.state == RowState::Inserted)
+            row.rowid = sqlite3_last_insert_rowid(db);
+    }
+    row.state = RowState::Clean;
+    row.original.clear();
+}
+
+void Dataset::cancelUpdates() {
+    cancel();
+    bool dropped = false;
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it->state == RowState::Inserted) {
+            it = m_rows.erase(it);
+            dropped = true;
+            continue;
+        }
+        if (it->state == RowState::Modified) {
+            it->values = it->original;
+            it->original.clear();
+            it->state = RowState::Clean;
+        }
+        ++it;
+    }
+    if (m_current >= fetchedRowCount())
+        m_current = fetchedRowCount() - 1;
+    emit rowsReset();
+    if (dropped)
+        emit currentChanged(m_current);
+}
