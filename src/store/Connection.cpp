@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
-Connection::Connection(Mode mode) : m_mode(mode) {}
+Connection::Connection(Mode mode)
+    : m_mode(mode) {
+}
 
 Connection::~Connection() {
     for (Dataset* dataset : m_datasets)
@@ -22,8 +24,8 @@ void Connection::open() {
         throw DbError(QStringLiteral("Database connect string (DatabaseName) not filled in!"));
     sqlite3* db = nullptr;
     const QByteArray path = m_path.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -36,7 +38,8 @@ void Connection::open() {
     m_db = db;
     // A file that is not a database fails here rather than at the first query.
     sqlite3_stmt* probe = nullptr;
-    int probeRc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    int probeRc =
+        sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
     if (probeRc == SQLITE_OK)
         probeRc = sqlite3_step(probe);
     sqlite3_finalize(probe);
@@ -101,4 +104,6 @@ void Connection::attach(Dataset* dataset) {
         m_datasets.append(dataset);
 }
 
-void Connection::detach(Dataset* dataset) { m_datasets.removeAll(dataset); }
+void Connection::detach(Dataset* dataset) {
+    m_datasets.removeAll(dataset);
+}

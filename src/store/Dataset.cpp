@@ -18,9 +18,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, column));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-            sqlite3_column_bytes(stmt, column)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                    sqlite3_column_bytes(stmt, column)));
@@ -49,8 +49,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     }
     default: {
         const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -78,8 +77,7 @@ Rewritten withRowid(const QString& sql) {
     static const QRegularExpression plainSelect(
         QStringLiteral(R"(^\s*SELECT\s+(?!DISTINCT\b)(?<cols>[^()]+?)\s+FROM\s+)"
                        R"((?<table>[A-Za-z_][A-Za-z0-9_]*)(?<rest>(\s.*)?)$)"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression notPlain(
         QStringLiteral(R"(\b(JOIN|GROUP|UNION|INTERSECT|EXCEPT)\b|^\s*,)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -285,7 +283,9 @@ void Dataset::ensureFetched(int row) {
         fetchMore(std::max(kFetchBatch, row + 1 - fetchedRowCount()));
 }
 
-bool Dataset::isEmpty() const { return m_rows.empty(); }
+bool Dataset::isEmpty() const {
+    return m_rows.empty();
+}
 
 void Dataset::requireOpen() const {
     if (!isOpen())
@@ -485,10 +485,10 @@ void Dataset::applyRow(Row& row) {
     QVector<QVariant> values;
     for (int column = 0; column < m_columns.size(); ++column) {
         const QVariant& v = row.values[column];
-        const bool changed = row.state == RowState::Inserted
-                                 ? !v.isNull()
-                                 : (v != row.original[column] ||
-                                    v.isNull() != row.original[column].isNull());
+        const bool changed =
+            row.state == RowState::Inserted
+                ? !v.isNull()
+                : (v != row.original[column] || v.isNull() != row.original[column].isNull());
         if (changed) {
             names.append(quoted(m_columns[column]));
             values.append(v);
@@ -496,11 +496,11 @@ void Dataset::applyRow(Row& row) {
     }
     QString sql;
     if (row.state == RowState::Inserted) {
-        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(quoted(m_table), names.join(QLatin1Char(',')),
-                                         QStringList(names.size(), QStringLiteral("?"))
-                                             .join(QLatin1Char(',')));
+        sql = names.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoted(m_table), names.join(QLatin1Char(',')),
+                             QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     } else if (!names.isEmpty()) {
         sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
                   .arg(quoted(m_table), names.join(QStringLiteral(" = ?, ")));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "app/Settings.h"
+#include "ui/Messages.h"
+
+#include <QDir>
+#include <QString>
+#include <functional>
+
+// What the program takes from its surroundings: its folder (database and settings file),
+// the report templates, and the seams that tests replace.
+struct Environment {
+    QString programFolder;
+    QString reportsFolder;
+    Settings settings;
+    MessageSink* messages = nullptr;
+    Clock* clock = nullptr;
+    // Stops the event loop; the windows are destroyed with the program.
+    std::function<void()> endProgram;
+
+    QString databasePath() const { return QDir(programFolder).filePath(databaseFileName()); }
+    static QString databaseFileName() { return QStringLiteral("VARDEEN.DB"); }
+};

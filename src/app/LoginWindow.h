@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/Connection.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+struct Environment;
+class Dataset;
+class QLineEdit;
+class QToolButton;
+class QPushButton;
+
+// The first window: counts accounts and employees, guides a first run, and checks a user
+// name and password against the login accounts. Shown modally again by the inactivity lock.
+class LoginWindow : public QDialog {
+    Q_OBJECT
+public:
+    LoginWindow(Environment& environment, QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    // The window's creation handler; runs once, at program start.
+    void runCreationHandler();
+    // Called after a successful log-in, once this window is hidden.
+    void setOnLoggedIn(std::function<void()> onLoggedIn) { m_onLoggedIn = std::move(onLoggedIn); }
+    Connection& connection() { return m_connection; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void buildControls();
+    void togglePasswordShown();
+    void logIn();
+    void cancel();
+    bool credentialsPass(const QString& user, const QString& password);
+
+    Environment& m_env;
+    Connection m_connection{Connection::Mode::Explicit};
+    std::unique_ptr<Dataset> SQLQuery23;
+    QLineEdit* edtUsername = nullptr;
+    QLineEdit* edtPassword = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QPushButton* btnLogin = nullptr;
+    QPushButton* CancelLogin = nullptr;
+    std::function<void()> m_onLoggedIn;
+};

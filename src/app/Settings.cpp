@@ -1,0 +1,16 @@
+#include "app/Settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+Settings Settings::load(const QString& programFolder) {
+    Settings settings;
+    const QSettings file(QDir(programFolder).filePath(fileName()), QSettings::IniFormat);
+    settings.initialAdminUser =
+        file.value(QStringLiteral("InitialAdminUser"), settings.initialAdminUser).toString();
+    settings.initialAdminPassword =
+        file.value(QStringLiteral("InitialAdminPassword"), settings.initialAdminPassword)
+            .toString();
+    settings.alternateDatabasePath = file.value(QStringLiteral("AlternateDatabasePath")).toString();
+    return settings;
+}

@@ -1,0 +1,25 @@
+#include "app/Vardeen.h"
+
+#include "app/LoginWindow.h"
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+
+Vardeen::Vardeen(Environment environment, bool loadSettings) : m_env(std::move(environment)) {
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    if (loadSettings)
+        m_env.settings = Settings::load(m_env.programFolder);
+    m_login = std::make_unique<LoginWindow>(m_env);
+    m_login->runCreationHandler();
+    m_main = std::make_unique<MainWindow>(m_env);
+    m_main->runCreationHandler();
+    m_login->setOnLoggedIn([this] { m_main->show(); });
+}
+
+Vardeen::~Vardeen() {
+    // The main window goes first: its queries belong to a connection it owns.
+    m_main.reset();
+    m_login.reset();
+}
+
+void Vardeen::show() { m_login->show(); }

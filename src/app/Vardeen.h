@@ -1,0 +1,33 @@
+#pragma once
+
+// The running program: both windows, created the way the program starts them. Tests build it
+// in-process against a program folder of their own, with their own seams, and reach every
+// control through findChild<T>(objectName) on login() or mainWindow().
+
+#include "app/Environment.h"
+
+#include <memory>
+
+class LoginWindow;
+class MainWindow;
+
+class Vardeen {
+public:
+    // Creates the login window and runs its creation handler, then the main window, hidden,
+    // and runs its creation handler. Environment::settings is read from the program folder
+    // when loadSettings is set.
+    explicit Vardeen(Environment environment, bool loadSettings = true);
+    ~Vardeen();
+
+    // Shows the login window; the main window stays hidden until a log-in succeeds.
+    void show();
+
+    LoginWindow& login() { return *m_login; }
+    MainWindow& mainWindow() { return *m_main; }
+    Environment& environment() { return m_env; }
+
+private:
+    Environment m_env;
+    std::unique_ptr<LoginWindow> m_login;
+    std::unique_ptr<MainWindow> m_main;
+};

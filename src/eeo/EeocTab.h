@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/TabPage.h"
+
+class QLineEdit;
+
+// The "EEOC" tab.
+class EeocTab : public TabPage {
+    Q_OBJECT
+public:
+    EeocTab(Workspace& workspace, QWidget* parent = nullptr);
+
+private:
+    QLineEdit* m_idBox;
+};

@@ -1,0 +1,18 @@
+#include "related/HistoryTab.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
+    : TabPage(workspace, QStringLiteral("History"), QStringLiteral("History"), parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* idRow = new QHBoxLayout;
+    m_idBox = makeIdBox(QStringLiteral("Tab6ID"));
+    idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
+    idRow->addWidget(m_idBox);
+    idRow->addStretch();
+    layout->addLayout(idRow);
+    layout->addStretch();
+}

@@ -1,0 +1,73 @@
+#include "ui/DataGrid.h"
+
+#include "store/Dataset.h"
+#include "ui/DatasetModel.h"
+
+#include <QHeaderView>
+#include <exception>
+
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new DatasetModel(this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditable(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setStretchLastSection(true);
+    connect(m_model, &DatasetModel::failed, this, &DataGrid::failed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int column = 0; column < m_model->columnCount(); ++column)
+            setColumnHidden(column, false);
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        Dataset* rows = m_model->dataset();
+        if (!rows || !rows->isOpen())
+            return;
+        try {
+            rows->moveTo(index.row());
+        } catch (const std::exception& e) {
+            emit failed(QString::fromUtf8(e.what()));
+            return;
+        }
+        emit cellClicked(index.row(), index.column());
+    });
+}
+
+void DataGrid::setDataset(Dataset* dataset) {
+    if (Dataset* old = m_model->dataset())
+        disconnect(old, nullptr, this, nullptr);
+    m_model->setDataset(dataset);
+    if (dataset)
+        connect(dataset, &Dataset::currentChanged, this, &DataGrid::followCurrentRow);
+}
+
+Dataset* DataGrid::dataset() const {
+    return m_model->dataset();
+}
+
+void DataGrid::setEditable(bool editable) {
+    m_model->setEditable(editable);
+    setEditTriggers(editable
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
+}
+
+void DataGrid::hideColumnAt(int position) {
+    setColumnHidden(position, true);
+}
+
+void DataGrid::setColumnTitle(int position, const QString& title) {
+    m_model->setColumnTitle(position, title);
+}
+
+void DataGrid::followCurrentRow(int row) {
+    if (row < 0 || row >= m_model->rowCount()) {
+        clearSelection();
+        return;
+    }
+    const QModelIndex index =
+        m_model->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
+    setCurrentIndex(index);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+class Dataset;
+
+// A table model over a dataset: the query's columns in its order, titled by column name
+// unless retitled, rows fetched as the view scrolls. Each opening of the query starts with
+// fresh columns, as the query may have changed.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr);
+
+    void setDataset(Dataset* dataset);
+    Dataset* dataset() const { return m_dataset; }
+    void setEditable(bool editable) { m_editable = editable; }
+    void setColumnTitle(int column, const QString& title);
+    // Cells of the column show nothing (a stored secret); edits still reach the dataset.
+    void setColumnConcealed(int column, bool concealed = true);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // An edit or a fetch failed; the text is the error's message.
+    void failed(const QString& message);
+
+private:
+    void resetFromDataset();
+    void grow(int last);
+
+    QPointer<Dataset> m_dataset;
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_editable = false;
+    QHash<int, QString> m_titles;
+    QSet<int> m_concealed;
+};

@@ -1,0 +1,156 @@
+#include "ui/MainWindow.h"
+
+#include "access/SetupTab.h"
+#include "eeo/EeocTab.h"
+#include "employee/EditTab.h"
+#include "employee/EmployeeTab.h"
+#include "related/AttendanceTab.h"
+#include "related/DependentTab.h"
+#include "related/DisciplineTab.h"
+#include "related/HistoryTab.h"
+#include "reporting/ReportsTab.h"
+#include "ui/ErrorGuard.h"
+#include "ui/PageControl.h"
+#include "ui/ReadOnlyBox.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+MainWindow::MainWindow(Environment& environment, QWidget* parent)
+    : QMainWindow(parent)
+    , m_ws(environment) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Vardeen 4.02 Employee System - Standalone Windows Version"));
+    resize(1025, 696);
+    buildTabs();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildTabs() {
+    PageControl1 = new PageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_ws.pages = PageControl1;
+    setCentralWidget(PageControl1);
+
+    m_ws.employeeTab = new EmployeeTab(m_ws);
+    m_ws.editTab = new EditTab(m_ws);
+    m_ws.dependentTab = new DependentTab(m_ws);
+    m_ws.disciplineTab = new DisciplineTab(m_ws);
+    m_ws.eeocTab = new EeocTab(m_ws);
+    m_ws.attendanceTab = new AttendanceTab(m_ws);
+    m_ws.historyTab = new HistoryTab(m_ws);
+    m_ws.reportsTab = new ReportsTab(m_ws);
+    m_ws.setupTab = new SetupTab(m_ws);
+    const QList<TabPage*> pages = {m_ws.employeeTab,   m_ws.editTab,    m_ws.dependentTab,
+                                   m_ws.disciplineTab, m_ws.eeocTab,    m_ws.attendanceTab,
+                                   m_ws.historyTab,    m_ws.reportsTab, m_ws.setupTab};
+    for (TabPage* page : pages) {
+        PageControl1->addTab(page, page->caption());
+        m_loadingSteps.insert(page->caption(), page);
+    }
+
+    connectGuarded(PageControl1, &PageControl::pageChosen, this, m_ws.messages,
+                   [this](int index) { onPageChosen(index); });
+    connect(m_ws.employeeTab, &EmployeeTab::shutdownRequested, this, &MainWindow::shutDown);
+}
+
+void MainWindow::runCreationHandler() {
+    runGuarded(m_ws.messages, [this] { runCreationSteps(); });
+}
+
+void MainWindow::runCreationSteps() {
+    EmployeeTab& employee = *m_ws.employeeTab;
+    EditTab& edit = *m_ws.editTab;
+    const QDate today = m_ws.clock.today();
+
+    m_ws.connection.setDatabasePath(m_ws.env.databasePath());
+    m_ws.connection.open();
+    m_ws.connection.startTransaction();
+    m_ws.commit();
+
+    edit.setDateLimits(today);
+    // Later features add their creation steps here (the inactivity settings).
+    employee.showToday(today);
+
+    Dataset& navigatorList = m_ws.query(3);
+    Dataset& employeeList = m_ws.query(4);
+    navigatorList.setSql(QStringLiteral("SELECT * FROM Employee"));
+    navigatorList.open();
+    employeeList.setSql(QStringLiteral("SELECT * FROM Employee"));
+    employeeList.open();
+
+    m_ws.dependentTab->setIdNumberLabel(edit.IDNumber->text());
+    edit.Panel6->hide();
+    PageControl1->showPage(&employee);
+    edit.Panel12->hide();
+
+    Dataset& latest = m_ws.query(1);
+    latest.close();
+    latest.setSql(QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum DESC LIMIT 1"));
+    latest.open();
+    if (latest.field(QStringLiteral("IDNumber")).isEmpty()) {
+        edit.FirstArrow->show();
+        PageControl1->showPage(&edit);
+        m_ws.messages.inform(
+            QStringLiteral("Please Click On Add New Button To Enter Your First Employee"));
+    }
+    latest.close();
+    latest.open();
+    employee.showMostRecent(latest);
+}
+
+void MainWindow::onPageChosen(int index) {
+    Dataset& work = m_ws.query(1);
+    work.close();
+    work.setSql(QStringLiteral("SELECT COUNT(*) FROM Employee"));
+    work.open();
+    if (work.valueAt(0, 0).toLongLong() == 0) {
+        work.close();
+        PageControl1->showPage(m_ws.editTab);
+        m_ws.messages.inform(QStringLiteral("Please Click On Add New To Enter Your First Employee"));
+        return;
+    }
+    for (int box = 2; box <= 7; ++box)
+        m_ws.idBox(box)->setText(m_ws.idBox(box - 1)->text());
+    for (const auto& step : m_ws.tabChangePrologue)
+        step();
+    if (TabPage* page = m_loadingSteps.value(PageControl1->tabText(index)))
+        page->load();
+}
+
+bool MainWindow::closeDatabase() {
+    bool ok = true;
+    runGuarded(m_ws.messages, [this, &ok] {
+        try {
+            for (int number = 1; number <= Workspace::kQueryCount; ++number)
+                m_ws.query(number).close();
+            if (m_ws.connection.transactionActive())
+                m_ws.commit();
+        } catch (...) {
+            ok = false;
+            m_ws.connection.close();
+            throw;
+        }
+        m_ws.connection.close();
+    });
+    return ok;
+}
+
+void MainWindow::shutDown() {
+    if (!closeDatabase())
+        return;
+    m_ws.messages.inform(QStringLiteral("Closing all proceeses - Data Secured"));
+    m_ws.env.endProgram();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!closeDatabase()) {
+        event->ignore();
+        return;
+    }
+    m_ws.messages.inform(QStringLiteral("Closing all proceeses - Data Secured"));
+    m_ws.env.endProgram();
+    event->accept();
+}

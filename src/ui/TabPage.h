@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class Workspace;
+class QLineEdit;
+
+// One tab of the main window. The tab change runs load(), the tab's loading step, after
+// handing the current employee on.
+class TabPage : public QWidget {
+    Q_OBJECT
+public:
+    TabPage(Workspace& workspace, const QString& name, const QString& caption,
+            QWidget* parent = nullptr);
+
+    QString caption() const { return m_caption; }
+    virtual void load() {}
+
+protected:
+    // A read-only current-employee box that starts with its own name as text.
+    QLineEdit* makeIdBox(const QString& name);
+
+    Workspace& m_ws;
+
+private:
+    QString m_caption;
+};

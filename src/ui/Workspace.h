@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/Environment.h"
+#include "store/Connection.h"
+#include "store/Dataset.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PageControl;
+class EmployeeTab;
+class EditTab;
+class DependentTab;
+class DisciplineTab;
+class EeocTab;
+class AttendanceTab;
+class HistoryTab;
+class ReportsTab;
+class SetupTab;
+
+// What the main window's tabs share: the seams, the one connection with its queries, the
+// page control, the current-employee ID boxes and each other.
+class Workspace {
+public:
+    static constexpr int kQueryCount = 22;
+
+    explicit Workspace(Environment& environment);
+
+    Environment& env;
+    MessageSink& messages;
+    Clock& clock;
+    Connection connection{Connection::Mode::Implicit};
+    PageControl* pages = nullptr;
+
+    // SQLQuery1 to SQLQuery22.
+    Dataset& query(int number) { return *m_queries.at(size_t(number - 1)); }
+
+    // The ID boxes Tab1ID to Tab7ID and Tab9ID; Tab1ID holds the current employee.
+    void registerIdBox(QLineEdit* box) { m_idBoxes.insert(box->objectName(), box); }
+    QLineEdit* idBox(int number) const;
+    QString currentEmployee() const { return idBox(1)->text(); }
+    // Writes the ID into the numbered boxes, e.g. setIds(id, {1, 2, 3}).
+    void setIds(const QString& id, std::initializer_list<int> boxes);
+
+    // Steps other features add to every tab change, before the tab's loading step.
+    std::vector<std::function<void()>> tabChangePrologue;
+
+    // Record write: commit after apply. Closes every open query of the window.
+    void commit() { connection.commit(); }
+
+    EmployeeTab* employeeTab = nullptr;
+    EditTab* editTab = nullptr;
+    DependentTab* dependentTab = nullptr;
+    DisciplineTab* disciplineTab = nullptr;
+    EeocTab* eeocTab = nullptr;
+    AttendanceTab* attendanceTab = nullptr;
+    HistoryTab* historyTab = nullptr;
+    ReportsTab* reportsTab = nullptr;
+    SetupTab* setupTab = nullptr;
+
+private:
+    std::array<std::unique_ptr<Dataset>, kQueryCount> m_queries;
+    QHash<QString, QLineEdit*> m_idBoxes;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Vardeen.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+#include <memory>
+
+// A program folder of its own (database, settings) and the seams a test reads: the recorded
+// messages, a fixed clock, and whether the program asked to end.
+class TestProgram {
+public:
+    TestProgram();
+
+    QString folder() const { return m_dir.path(); }
+    QString databasePath() const;
+
+    // A new database with the initial administrator account; cheap password hashes.
+    void createDatabase(const QString& user = QStringLiteral("admin"),
+                        const QString& password = QStringLiteral("walnut784"));
+    // Runs SQL on the file through a connection of the test's own.
+    void exec(const QString& sql, const QVariantList& values = {});
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    void writeSettings(const QList<QPair<QString, QString>>& values);
+
+    // Employee rows for fixtures; dates in the US form, ISO twins derived.
+    void addEmployee(int recordNum, const QString& id, const QString& first, const QString& last,
+                     const QString& birth = QString(), const QString& hire = QString(),
+                     const QString& status = QString());
+
+    // Starts the program: both windows with their creation handlers.
+    Vardeen& start();
+    Vardeen& program() { return *m_program; }
+    void stop() { m_program.reset(); }
+
+    RecordingMessages messages;
+    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
+    int endRequests = 0;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Vardeen> m_program;
+};

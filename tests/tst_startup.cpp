@@ -1,0 +1,355 @@
+// Program start, the login window, the main window's start state, tab switching and shutdown.
+#include "app/LoginWindow.h"
+#include "employee/EditTab.h"
+#include "employee/EmployeeTab.h"
+#include "store/PasswordHash.h"
+#include "support/TestProgram.h"
+#include "ui/MainWindow.h"
+#include "ui/PageControl.h"
+#include "ui/ReadOnlyBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QStringList kFound = {
+    QStringLiteral("Found 1 avalible registered Password/Usernames"),
+    QStringLiteral("Found 0 employees registered in VARDEEN4 database")};
+
+QStringList firstRunTexts(const QString& user, const QString& password) {
+    const QString credentials =
+        QStringLiteral("The USERNAME is lower case \"%1\" and PASSWORD is \"%2\" - without quotes")
+            .arg(user, password);
+    return {QStringLiteral("YOUR FIRST TIME Login Instructions !! - After these preliminaries you "
+                           "will be directed to the LOGIN Screen\""),
+            QStringLiteral("WRITE THIS DOWN!! ") + credentials,
+            QStringLiteral("LAST WARNING ! ") + credentials,
+            QStringLiteral("When given the chance, for security - go to SETUP tab - add a new "
+                           "username/password then change or delete this one"),
+            QStringLiteral("After you first LOGIN, you need to enter an employee - You will be "
+                           "automatically directed to the multi-purpose ADD/EDIT screen"),
+            QStringLiteral("DO NOT ATTEMPT AN EDIT becuase you have no employees entered to edit."),
+            QStringLiteral("At the TOP of this screen see the ADD NEW EMPLOYEE button, click on "
+                           "that and follow instructions."),
+            QStringLiteral("FYI - Nothing else will work until you enter your first employee"),
+            QStringLiteral("Vardeen4 hopes it makes your life a little easier.")};
+}
+
+void chooseTab(PageControl* pages, int index) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunGuidance_data();
+    void firstRunGuidance();
+    void logIn_data();
+    void logIn();
+    void passwordButtonToggles();
+    void cancelAndCloseEndTheProgram();
+    void emptyDatabaseLeadsToAddNew();
+    void startShowsMostRecentEmployee_data();
+    void startShowsMostRecentEmployee();
+    void onlyTheUsersTabChoiceRunsTheTabChange();
+    void missingTableShowsErrorBoxes();
+    void openDataConnectionReportsInItsBox();
+    void shutdownClosesTheDatabase();
+};
+
+void StartupTest::firstRunGuidance_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("guided");
+    QTest::newRow("fresh database") << QString() << true;
+    QTest::newRow("one employee") << "INSERT INTO Employee (RecordNum, IDNumber) VALUES (1, '7')"
+                                  << false;
+    QTest::newRow("admin renamed") << "UPDATE Setup SET UserName = 'boss'" << false;
+    QTest::newRow("password changed") << "UPDATE Setup SET UserPass = 'other'" << false;
+}
+
+void StartupTest::firstRunGuidance() {
+    QFETCH(QString, change);
+    QFETCH(bool, guided);
+    TestProgram program;
+    program.writeSettings({{QStringLiteral("InitialAdminUser"), QStringLiteral("chief")},
+                           {QStringLiteral("InitialAdminPassword"), QStringLiteral("s3cret")}});
+    program.createDatabase(QStringLiteral("chief"), QStringLiteral("s3cret"));
+    if (!change.isEmpty())
+        program.exec(change);
+    program.start();
+    QStringList expected = {kFound.at(0), guided ? kFound.at(1)
+                                                 : QStringLiteral("Found 1 employees registered "
+                                                                  "in VARDEEN4 database")};
+    if (change.startsWith(QLatin1String("UPDATE")))
+        expected[1] = kFound.at(1);
+    if (guided)
+        expected += firstRunTexts(QStringLiteral("chief"), QStringLiteral("s3cret"));
+    const QStringList shown = program.messages.texts().mid(0, expected.size());
+    QCOMPARE(shown, expected);
+    QCOMPARE(program.messages.texts().contains(firstRunTexts({}, {}).first()), guided);
+}
+
+void StartupTest::logIn_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("hashed password") << "admin" << "walnut784" << true;
+    QTest::newRow("plain text from an older file") << "clerk" << "Plain1" << true;
+    QTest::newRow("wrong password") << "admin" << "walnut785" << false;
+    QTest::newRow("password in other case") << "clerk" << "plain1" << false;
+    QTest::newRow("user name in other case") << "Admin" << "walnut784" << false;
+    QTest::newRow("empty without empty account") << "" << "" << false;
+}
+
+void StartupTest::logIn() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, passes);
+    TestProgram program;
+    program.createDatabase();
+    program.exec(QStringLiteral("INSERT INTO Setup (UserID, UserName, UserPass) "
+                                "VALUES ('2', 'clerk', 'Plain1')"));
+    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    Vardeen& vardeen = program.start();
+    vardeen.show();
+    LoginWindow& login = vardeen.login();
+    program.messages.clear();
+
+    auto* userBox = child<QLineEdit>(&login, QStringLiteral("edtUsername"));
+    auto* passwordBox = child<QLineEdit>(&login, QStringLiteral("edtPassword"));
+    QTest::keyClicks(userBox, user);
+    QTest::keyClicks(passwordBox, password);
+    QTest::mouseClick(child<QPushButton>(&login, QStringLiteral("btnLogin")), Qt::LeftButton);
+
+    if (passes) {
+        QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("Valid Password ")});
+        QVERIFY(!login.isVisible());
+        QVERIFY(vardeen.mainWindow().isVisible());
+        QVERIFY(userBox->text().isEmpty());
+        QVERIFY(!login.connection().transactionActive());
+    } else {
+        QCOMPARE(program.messages.texts(),
+                 (QStringList{QStringLiteral("Invalid Username or Password. Please try again."),
+                              QStringLiteral("Check if CAPS LOCK is on - Case Sensisitve")}));
+        QVERIFY(login.isVisible());
+        QVERIFY(!vardeen.mainWindow().isVisible());
+        QCOMPARE(userBox->text(), user);
+        QVERIFY(passwordBox->text().isEmpty());
+    }
+}
+
+void StartupTest::passwordButtonToggles() {
+    TestProgram program;
+    program.createDatabase();
+    LoginWindow& login = program.start().login();
+    auto* passwordBox = child<QLineEdit>(&login, QStringLiteral("edtPassword"));
+    auto* toggle = child<QToolButton>(&login, QStringLiteral("SpeedButton1"));
+    QCOMPARE(passwordBox->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(passwordBox->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(passwordBox->echoMode(), QLineEdit::Password);
+}
+
+void StartupTest::cancelAndCloseEndTheProgram() {
+    TestProgram program;
+    program.createDatabase();
+    Vardeen& vardeen = program.start();
+    vardeen.show();
+    program.messages.clear();
+    QTest::mouseClick(child<QPushButton>(&vardeen.login(), QStringLiteral("CancelLogin")),
+                      Qt::LeftButton);
+    QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("Quitting - Your Data is Secured")});
+    QCOMPARE(program.endRequests, 1);
+
+    program.messages.clear();
+    vardeen.login().close();
+    QCOMPARE(program.messages.texts(),
+             QStringList{QStringLiteral("Closing all proceeses - Data Secured")});
+    QCOMPARE(program.endRequests, 2);
+}
+
+void StartupTest::emptyDatabaseLeadsToAddNew() {
+    TestProgram program;
+    program.createDatabase();
+    Vardeen& vardeen = program.start();
+    MainWindow& main = vardeen.mainWindow();
+    QVERIFY(program.messages.texts().endsWith(
+        QStringLiteral("Please Click On Add New Button To Enter Your First Employee")));
+    EditTab* edit = main.workspace().editTab;
+    QCOMPARE(main.PageControl1->currentWidget(), edit);
+    main.show();
+    QVERIFY(edit->FirstArrow->isVisible());
+    for (const char* box : {"Tab1ID", "Tab2ID", "Tab3ID", "Tab4ID", "Tab5ID", "Tab6ID", "Tab7ID"})
+        QCOMPARE(child<QLineEdit>(&main, QString::fromLatin1(box))->text(), QString());
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("Tab9ID"))->text(), QStringLiteral("Tab9ID"));
+
+    for (int tab : {0, 2, 8}) {
+        program.messages.clear();
+        chooseTab(main.PageControl1, tab);
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("Please Click On Add New To Enter Your First Employee")});
+        QCOMPARE(main.PageControl1->currentWidget(), edit);
+    }
+}
+
+void StartupTest::startShowsMostRecentEmployee_data() {
+    QTest::addColumn<QString>("birth");
+    QTest::addColumn<QString>("hire");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("banner");
+    QTest::addColumn<bool>("edit5Visible");
+    // The clock stands at 2024-06-01 12:00.
+    QTest::newRow("active veteran") << "06/01/2000" << "03/15/2010" << "Active" << "24" << "14"
+                                    << "ACTIVE" << false;
+    QTest::newRow("new hire") << "06/01/2000" << "11/14/2023" << "InActive" << "24"
+                              << "Less Than One Year Service" << "INACTIVE STATUS" << false;
+    QTest::newRow("part time keeps banner") << "" << "" << "PartTime" << "Age"
+                                            << "Years of Service" << "***" << true;
+    QTest::newRow("deceased") << "" << "01/02/2000" << "Deceased" << "Age" << "24" << "DECEASED"
+                              << false;
+}
+
+void StartupTest::startShowsMostRecentEmployee() {
+    QFETCH(QString, birth);
+    QFETCH(QString, hire);
+    QFETCH(QString, status);
+    QFETCH(QString, age);
+    QFETCH(QString, service);
+    QFETCH(QString, banner);
+    QFETCH(bool, edit5Visible);
+    TestProgram program;
+    program.createDatabase();
+    program.addEmployee(2, QStringLiteral("1002"), QStringLiteral("Old"), QStringLiteral("Timer"),
+                        QStringLiteral("01/01/1950"), QStringLiteral("01/01/1970"),
+                        QStringLiteral("Retired"));
+    program.addEmployee(7, QStringLiteral("1007"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                        birth, hire, status);
+    program.exec(QStringLiteral("UPDATE Employee SET Suffix = 'Jr', City = 'Ames', State = 'IA', "
+                                "ZipCode = '50010' WHERE RecordNum = 7"));
+    MainWindow& main = program.start().mainWindow();
+    main.show();
+    EmployeeTab* employee = main.workspace().employeeTab;
+    QVERIFY(program.messages.errors().isEmpty());
+    QCOMPARE(main.PageControl1->currentWidget(), employee);
+    QCOMPARE(employee->Label28->text(), QStringLiteral("1007"));
+    QCOMPARE(employee->Label29->text(), QStringLiteral("Ann  Lee Jr"));
+    QCOMPARE(employee->Label51->text(), QStringLiteral("Ames , IA. 50010"));
+    QCOMPARE(employee->Label31->text(), age);
+    QCOMPARE(employee->Label33->text(), service);
+    QCOMPARE(employee->Label56->text(), banner);
+    QCOMPARE(employee->EDRecord1->text(), QStringLiteral("7"));
+    QCOMPARE(employee->Edit5->isVisible(), edit5Visible);
+    QCOMPARE(employee->ISODate->text(), QStringLiteral("Today is 2024-06-01 ISO Format"));
+    QCOMPARE(employee->TodaysDate->text(), QStringLiteral("Today is 06/01/2024 US Format"));
+    for (const char* box : {"Tab1ID", "Tab4ID", "Tab7ID"})
+        QCOMPARE(child<QLineEdit>(&main, QString::fromLatin1(box))->text(), QStringLiteral("1007"));
+    QCOMPARE(child<QLabel>(&main, QStringLiteral("IDNumLabel"))->text(),
+             QStringLiteral("ID Number"));
+}
+
+void StartupTest::onlyTheUsersTabChoiceRunsTheTabChange() {
+    TestProgram program;
+    program.createDatabase();
+    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    MainWindow& main = program.start().mainWindow();
+    main.show();
+    Workspace& ws = main.workspace();
+    int prologues = 0;
+    ws.tabChangePrologue.push_back([&] { ++prologues; });
+    ws.idBox(1)->setText(QStringLiteral("2002"));
+
+    main.PageControl1->showPage(ws.editTab);
+    QCOMPARE(prologues, 0);
+    QCOMPARE(ws.idBox(2)->text(), QStringLiteral("1001"));
+
+    chooseTab(main.PageControl1, 3);
+    QCOMPARE(prologues, 1);
+    for (int box = 2; box <= 7; ++box)
+        QCOMPARE(ws.idBox(box)->text(), QStringLiteral("2002"));
+    QCOMPARE(main.PageControl1->currentIndex(), 3);
+}
+
+void StartupTest::missingTableShowsErrorBoxes() {
+    TestProgram program;
+    program.createDatabase();
+    program.exec(QStringLiteral("DROP TABLE Employee"));
+    Vardeen& vardeen = program.start();
+    vardeen.show();
+    QCOMPARE(program.messages.errors(),
+             (QStringList{QStringLiteral("no such table: employee"),
+                          QStringLiteral("no such table: Employee")}));
+    MainWindow& main = vardeen.mainWindow();
+    main.show();
+    program.messages.clear();
+    chooseTab(main.PageControl1, 4);
+    QCOMPARE(program.messages.errors(), QStringList{QStringLiteral("no such table: Employee")});
+    QVERIFY(main.isVisible());
+}
+
+void StartupTest::openDataConnectionReportsInItsBox() {
+    TestProgram program;
+    program.createDatabase();
+    TestProgram other;
+    other.createDatabase();
+    other.addEmployee(1, QStringLiteral("4242"), QStringLiteral("Zed"), QStringLiteral("Other"));
+    program.writeSettings({{QStringLiteral("AlternateDatabasePath"),
+                            other.folder() + QStringLiteral("/missing-folder/X.DB")}});
+    MainWindow& main = program.start().mainWindow();
+    auto* edMess = child<QLineEdit>(&main, QStringLiteral("edMess"));
+    auto* button = child<QPushButton>(&main, QStringLiteral("BitBtn1"));
+    program.messages.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(edMess->text(), QStringLiteral("unable to open database file"));
+    QVERIFY(program.messages.entries.isEmpty());
+    QVERIFY(!main.workspace().connection.isOpen());
+
+    program.stop();
+    program.writeSettings({{QStringLiteral("AlternateDatabasePath"), other.databasePath()}});
+    MainWindow& again = program.start().mainWindow();
+    QTest::mouseClick(child<QPushButton>(&again, QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QCOMPARE(child<QLineEdit>(&again, QStringLiteral("edMess"))->text(),
+             QStringLiteral("Connection = OK!"));
+    Dataset& query = again.workspace().query(1);
+    query.setSql(QStringLiteral("SELECT IDNumber FROM Employee"));
+    query.open();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("4242"));
+}
+
+void StartupTest::shutdownClosesTheDatabase() {
+    TestProgram program;
+    program.createDatabase();
+    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    MainWindow& main = program.start().mainWindow();
+    main.show();
+    Workspace& ws = main.workspace();
+    QVERIFY(ws.query(3).isOpen());
+    program.messages.clear();
+    QTest::mouseClick(child<QPushButton>(&main, QStringLiteral("CloseDatabase")), Qt::LeftButton);
+    QCOMPARE(program.messages.texts(),
+             QStringList{QStringLiteral("Closing all proceeses - Data Secured")});
+    QCOMPARE(program.endRequests, 1);
+    QVERIFY(!ws.query(3).isOpen());
+    QVERIFY(!ws.connection.isOpen());
+
+    // Closing the window with nothing open does the same.
+    program.messages.clear();
+    main.close();
+    QCOMPARE(program.messages.texts(),
+             QStringList{QStringLiteral("Closing all proceeses - Data Secured")});
+    QCOMPARE(program.endRequests, 2);
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,279 @@
+// The store layer: datasets, the record write, commits and the grid over a dataset.
+#include "store/Connection.h"
+#include "store/Dataset.h"
+#include "store/DbError.h"
+#include "store/Schema.h"
+#include "support/TestProgram.h"
+#include "ui/DataGrid.h"
+#include "ui/DatasetModel.h"
+#include "ui/RecordNavigator.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QToolButton>
+
+class StoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void namesMatchWithoutRegardToCase();
+    void updateNamesExactlyOneRowOfATableWithoutKey();
+    void editWithoutRowAppendsAndEmptyTextIsNull();
+    void commitClosesEveryOpenDataset();
+    void pendingChangesCanBeDroppedOrApplied();
+    void failureCarriesSqliteMessage_data();
+    void failureCarriesSqliteMessage();
+    void parametersAreNeverSql();
+    void rowsAreFetchedLazily();
+    void gridShowsDatasetByPosition();
+    void navigatorFollowsDatasetState();
+
+private:
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<Connection> m_connection;
+};
+
+void StoreTest::init() {
+    m_program = std::make_unique<TestProgram>();
+    m_program->createDatabase();
+    m_connection = std::make_unique<Connection>(Connection::Mode::Implicit);
+    m_connection->setDatabasePath(m_program->databasePath());
+    m_connection->open();
+}
+
+void StoreTest::cleanup() {
+    m_connection.reset();
+    m_program.reset();
+}
+
+void StoreTest::namesMatchWithoutRegardToCase() {
+    // A file from another version with its names in capitals.
+    TestProgram upper;
+    upper.exec(QStringLiteral("CREATE TABLE EMPLOYEE (RECORDNUM INTEGER PRIMARY KEY, "
+                              "IDNUMBER TEXT, HIREDATE TEXT)"));
+    upper.exec(QStringLiteral("INSERT INTO EMPLOYEE VALUES (1, '1001', '07/04/2019')"));
+    Connection connection(Connection::Mode::Implicit);
+    connection.setDatabasePath(upper.databasePath());
+    connection.open();
+    Dataset query(connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT * FROM employee WHERE RecordNum = :rn"));
+    query.setParam(QStringLiteral("RN"), 1);
+    query.open();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("1001"));
+    QCOMPARE(query.field(QStringLiteral("Hiredate")), QStringLiteral("07/04/2019"));
+    query.edit();
+    query.setField(QStringLiteral("hiredate"), QStringLiteral("08/01/2020"));
+    query.post();
+    query.applyUpdates();
+    connection.commit();
+    QCOMPARE(upper.scalar(QStringLiteral("SELECT HIREDATE FROM EMPLOYEE")).toString(),
+             QStringLiteral("08/01/2020"));
+}
+
+void StoreTest::updateNamesExactlyOneRowOfATableWithoutKey() {
+    // Two identical contacts: only the rowid tells them apart.
+    for (int i = 0; i < 2; ++i)
+        m_program->exec(QStringLiteral("INSERT INTO Dependent (IDQuery, ContactFName) "
+                                       "VALUES ('1001', 'Ann')"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT * FROM Dependent WHERE IDQuery LIKE :id"));
+    query.setParam(QStringLiteral("id"), QStringLiteral("1001"));
+    query.open();
+    query.next();
+    QCOMPARE(query.currentRow(), 1);
+    query.edit();
+    query.setField(QStringLiteral("ContactFName"), QStringLiteral("Beth"));
+    query.post();
+    query.applyUpdates();
+    m_connection->commit();
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT group_concat(ContactFName, ',') FROM "
+                                              "(SELECT ContactFName FROM Dependent ORDER BY rowid)"))
+                 .toString(),
+             QStringLiteral("Ann,Beth"));
+}
+
+void StoreTest::editWithoutRowAppendsAndEmptyTextIsNull() {
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT * from Timer"));
+    m_program->exec(QStringLiteral("DELETE FROM Timer"));
+    query.open();
+    QVERIFY(query.isEmpty());
+    QCOMPARE(query.field(QStringLiteral("AutoShutoff")), QString());
+    query.edit();
+    query.setField(QStringLiteral("AutoShutoff"), QString());
+    query.setField(QStringLiteral("ShutoffTime"), 15000);
+    query.post();
+    query.applyUpdates();
+    m_connection->commit();
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Timer")).toInt(), 1);
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT AutoShutoff IS NULL FROM Timer")).toInt(), 1);
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT typeof(ShutoffTime) FROM Timer")).toString(),
+             QStringLiteral("integer"));
+}
+
+void StoreTest::commitClosesEveryOpenDataset() {
+    Dataset a(*m_connection, QStringLiteral("a"));
+    Dataset b(*m_connection, QStringLiteral("b"));
+    Dataset closed(*m_connection, QStringLiteral("c"));
+    a.setSql(QStringLiteral("SELECT * FROM Setup"));
+    b.setSql(QStringLiteral("SELECT count(*) FROM Employee"));
+    a.open();
+    b.open();
+    QVERIFY(m_connection->transactionActive());
+    m_connection->commit();
+    QVERIFY(!a.isOpen());
+    QVERIFY(!b.isOpen());
+    QVERIFY(!closed.isOpen());
+    QVERIFY(!m_connection->transactionActive());
+    a.open(); // the next query makes the transaction active again
+    QVERIFY(m_connection->transactionActive());
+}
+
+void StoreTest::pendingChangesCanBeDroppedOrApplied() {
+    m_program->exec(QStringLiteral("INSERT INTO Setup (UserID, UserName) VALUES ('2', 'bob')"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT UserID, UserName FROM Setup"));
+    query.open();
+    query.edit();
+    query.setField(QStringLiteral("UserName"), QStringLiteral("root"));
+    query.post();
+    query.next();
+    query.edit();
+    query.setField(QStringLiteral("UserName"), QStringLiteral("robert"));
+    query.post();
+    QVERIFY(query.hasPendingUpdates());
+    query.cancelUpdates();
+    QVERIFY(!query.hasPendingUpdates());
+    QCOMPARE(query.valueAt(0, 1).toString(), QStringLiteral("admin"));
+
+    query.moveTo(1);
+    query.edit();
+    query.setField(QStringLiteral("UserName"), QStringLiteral("robert"));
+    query.append();
+    query.setField(QStringLiteral("UserID"), QStringLiteral("3"));
+    query.setField(QStringLiteral("UserName"), QStringLiteral("carol"));
+    query.applyUpdates();
+    m_connection->commit();
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT group_concat(UserName, ',') FROM "
+                                              "(SELECT UserName FROM Setup ORDER BY UserID)"))
+                 .toString(),
+             QStringLiteral("admin,robert,carol"));
+}
+
+void StoreTest::failureCarriesSqliteMessage_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing table") << "SELECT * FROM Nope" << "no such table: Nope";
+    QTest::newRow("missing column") << "SELECT Nope FROM Employee" << "no such column: Nope";
+    QTest::newRow("syntax") << "SELEC 1" << "near \"SELEC\": syntax error";
+}
+
+void StoreTest::failureCarriesSqliteMessage() {
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(sql);
+    try {
+        query.open();
+        QFAIL("no error");
+    } catch (const DbError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+    QVERIFY(!query.isOpen());
+}
+
+void StoreTest::parametersAreNeverSql() {
+    m_program->addEmployee(1, QStringLiteral("1001"), QStringLiteral("Pat"),
+                           QStringLiteral("O'Brien"));
+    m_program->addEmployee(2, QStringLiteral("1002"), QStringLiteral("Lee"),
+                           QStringLiteral("Smith"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT IDNumber FROM Employee WHERE LastName LIKE :term"));
+    query.setParam(QStringLiteral("term"), QStringLiteral("O'Brien%"));
+    query.open();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("1001"));
+    query.setSql(query.sql());
+    query.setParam(QStringLiteral("term"), QStringLiteral("x' OR '1'='1"));
+    query.open();
+    QVERIFY(query.isEmpty());
+    query.setSql(QStringLiteral("SELECT 1; DROP TABLE Employee"));
+    QVERIFY_THROWS_EXCEPTION(DbError, query.open());
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Employee")).toInt(), 2);
+}
+
+void StoreTest::rowsAreFetchedLazily() {
+    m_program->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+        "INSERT INTO Employee (RecordNum, IDNumber, LastName) SELECT i, i, 'Name' || i FROM n"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT * FROM Employee"));
+    QElapsedTimer timer;
+    timer.start();
+    query.open();
+    query.next();
+    query.next();
+    QVERIFY(timer.elapsed() < 200);
+    QVERIFY2(query.fetchedRowCount() < 1000, "opening read the whole table");
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("3"));
+    query.refresh();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("3"));
+    query.last();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("100000"));
+    query.prior();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("99999"));
+}
+
+void StoreTest::gridShowsDatasetByPosition() {
+    m_program->exec(QStringLiteral("INSERT INTO Dependent (IDQuery, IsEmergencyContact, "
+                                   "ContactFName, ContactAddress) VALUES ('7', 'YES', 'Ann', ?)"),
+                    {QString(300, QLatin1Char('x'))});
+    Dataset query(*m_connection, QStringLiteral("q"));
+    DataGrid grid;
+    grid.setDataset(&query);
+    query.setSql(QStringLiteral("SELECT * FROM Dependent"));
+    query.open();
+    DatasetModel* model = grid.datasetModel();
+    QCOMPARE(model->columnCount(), 15);
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("ContactFName"));
+    grid.hideColumnAt(0);
+    grid.setColumnTitle(1, QStringLiteral("Emergency Contact"));
+    QVERIFY(grid.isColumnHidden(0));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Emergency Contact"));
+    QCOMPARE(model->data(model->index(0, 13)).toString().size(), 300);
+
+    // Each opening starts again with every column shown under its name.
+    query.open();
+    QVERIFY(!grid.isColumnHidden(0));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IsEmergencyContact"));
+
+    grid.setEditable(true);
+    QVERIFY(model->setData(model->index(0, 2), QStringLiteral("Anne")));
+    QVERIFY(query.hasPendingUpdates());
+    query.applyUpdates();
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT ContactFName FROM Dependent")).toString(),
+             QStringLiteral("Anne"));
+    m_connection->commit();
+    QCOMPARE(model->rowCount(), 0);
+}
+
+void StoreTest::navigatorFollowsDatasetState() {
+    Dataset query(*m_connection, QStringLiteral("q"));
+    RecordNavigator navigator(RecordNavigator::First | RecordNavigator::Next |
+                              RecordNavigator::Refresh);
+    navigator.setDataset(&query);
+    QToolButton* next = navigator.findChild<QToolButton*>(QStringLiteral("Next"));
+    QVERIFY(next);
+    QVERIFY(!navigator.findChild<QToolButton*>(QStringLiteral("Last")));
+    QVERIFY(!next->isEnabled());
+    query.setSql(QStringLiteral("SELECT * FROM Setup"));
+    query.open();
+    QVERIFY(next->isEnabled());
+    m_connection->commit();
+    QVERIFY(!next->isEnabled());
+}
+
+QTEST_MAIN(StoreTest)
+#include "tst_store.moc"
