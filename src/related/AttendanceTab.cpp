@@ -1,9 +1,27 @@
 #include "related/AttendanceTab.h"
 
+#include "employee/FieldChecks.h"
+#include "ui/DateEdit.h"
+
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+DateEdit* isoDateBox(QWidget* parent, const QString& name) {
+    auto* box = new DateEdit(parent);
+    box->setObjectName(name);
+    box->setDisplayForm(DateEdit::Form::Iso);
+    box->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    box->setToolTip(
+        QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 or 5/9/1955"));
+    return box;
+}
+
+} // namespace
 
 AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("Attendance"), QStringLiteral("Attendance"), parent) {
@@ -14,5 +32,15 @@ AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     idRow->addWidget(m_idBox);
     idRow->addStretch();
     layout->addLayout(idRow);
+
+    AttendanceDate1 = isoDateBox(this, QStringLiteral("AttendanceDate1"));
+    AttendanceDate2 = isoDateBox(this, QStringLiteral("AttendanceDate2"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Date"), AttendanceDate1);
+    form->addRow(QStringLiteral("Date"), AttendanceDate2);
+    layout->addLayout(form);
     layout->addStretch();
+
+    for (DateEdit* box : {AttendanceDate1, AttendanceDate2})
+        FieldChecks::checkIsoDateOnLeave(m_ws, box, FieldChecks::IsoWording::DateEntered);
 }

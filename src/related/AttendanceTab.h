@@ -2,6 +2,7 @@
 
 #include "ui/TabPage.h"
 
+class DateEdit;
 class QLineEdit;
 
 // The "Attendance" tab.
@@ -9,6 +10,9 @@ class AttendanceTab : public TabPage {
     Q_OBJECT
 public:
     AttendanceTab(Workspace& workspace, QWidget* parent = nullptr);
+
+    DateEdit* AttendanceDate1;
+    DateEdit* AttendanceDate2;
 
 private:
     QLineEdit* m_idBox;

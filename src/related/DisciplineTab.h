@@ -2,6 +2,7 @@
 
 #include "ui/TabPage.h"
 
+class DateEdit;
 class QLineEdit;
 
 // The "Disipline" tab.
@@ -9,6 +10,10 @@ class DisciplineTab : public TabPage {
     Q_OBJECT
 public:
     DisciplineTab(Workspace& workspace, QWidget* parent = nullptr);
+
+    DateEdit* DisiplineDate;
+    DateEdit* StartDate; // points period
+    DateEdit* EndDate;
 
 private:
     QLineEdit* m_idBox;

@@ -1,5 +1,9 @@
 #include "related/HistoryTab.h"
 
+#include "employee/FieldChecks.h"
+#include "ui/DateEdit.h"
+
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,5 +18,15 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     idRow->addWidget(m_idBox);
     idRow->addStretch();
     layout->addLayout(idRow);
+
+    PromoDate = new DateEdit(this);
+    PromoDate->setObjectName(QStringLiteral("PromoDate"));
+    PromoDate->setDisplayForm(DateEdit::Form::Iso);
+    PromoDate->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Date"), PromoDate);
+    layout->addLayout(form);
     layout->addStretch();
+
+    FieldChecks::checkIsoDateOnLeave(m_ws, PromoDate, FieldChecks::IsoWording::DateString);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/TabPage.h"
 
+class DateEdit;
 class QLineEdit;
 
 // The "History" tab.
@@ -9,6 +10,8 @@ class HistoryTab : public TabPage {
     Q_OBJECT
 public:
     HistoryTab(Workspace& workspace, QWidget* parent = nullptr);
+
+    DateEdit* PromoDate;
 
 private:
     QLineEdit* m_idBox;

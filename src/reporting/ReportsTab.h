@@ -2,6 +2,8 @@
 
 #include "ui/TabPage.h"
 
+class DateEdit;
+class QFrame;
 class QLineEdit;
 
 // The "Reports" tab.
@@ -9,6 +11,11 @@ class ReportsTab : public TabPage {
     Q_OBJECT
 public:
     ReportsTab(Workspace& workspace, QWidget* parent = nullptr);
+
+    DateEdit* StartDate1; // report period
+    DateEdit* EndDate1;
+    QFrame* ChangeDeathPanel; // hidden until a date of death is changed
+    DateEdit* DeathEdit1;
 
 private:
     QLineEdit* m_idBox;
