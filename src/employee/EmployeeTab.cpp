@@ -1,21 +1,35 @@
 #include "employee/EmployeeTab.h"
 
+#include "employee/EditTab.h"
 #include "store/DateText.h"
+#include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
+#include "ui/RadioGroup.h"
 #include "ui/ReadOnlyBox.h"
+#include "ui/RecordNavigator.h"
 #include "ui/Workspace.h"
 
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
+
+const QString kAgeDesignText = QStringLiteral("Age");
+const QString kServiceDesignText = QStringLiteral("Years of Service");
+const QString kAllEmployees = QStringLiteral("SELECT * FROM Employee");
+// What a date mask holds when nothing was typed into it.
+const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 
 QLabel* displayLabel(QWidget* parent, const QString& name, const QString& designText) {
     auto* label = new QLabel(designText, parent);
@@ -24,11 +38,55 @@ QLabel* displayLabel(QWidget* parent, const QString& name, const QString& design
     return label;
 }
 
+QFrame* panel(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->hide();
+    return frame;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(name);
+    return pushButton;
+}
+
+// First, middle and last name and suffix; the first separator differs between the fills.
+QString nameOf(const Dataset& row, const QString& afterFirst) {
+    return row.field(QStringLiteral("FirstName")) + afterFirst +
+           row.field(QStringLiteral("MiddleName")) + QLatin1Char(' ') +
+           row.field(QStringLiteral("LastName")) + QLatin1Char(' ') +
+           row.field(QStringLiteral("Suffix"));
+}
+
+QString cityLine(const Dataset& row, const QString& afterCity, const QString& afterState) {
+    return row.field(QStringLiteral("City")) + afterCity + row.field(QStringLiteral("State")) +
+           afterState + row.field(QStringLiteral("ZipCode"));
+}
+
+// The searches of the filter's first three items, in item order.
+struct SearchKind {
+    QString message;
+    QString columns;
+    QString condition;
+};
+
+const SearchKind kSearchKinds[] = {
+    {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
+     QStringLiteral("FirstName, Lastname, IDNumber, SSNum"), QStringLiteral("lastname")},
+    {QStringLiteral("Requested Results For Employees With ID "),
+     QStringLiteral("IDNumber, FirstName, Lastname, SSNum"), QStringLiteral("IDNumber")},
+    {QStringLiteral("Requeted Results For The Following SS Number "),
+     QStringLiteral("SSNum, FirstName, Lastname, IDNumber"), QStringLiteral("SSNum")},
+};
+
 } // namespace
 
 EmployeeTab::EmployeeTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("Employee"), QStringLiteral("Employee"), parent) {
     buildDisplay();
+    connectHandlers();
 }
 
 void EmployeeTab::buildDisplay() {
@@ -46,13 +104,19 @@ void EmployeeTab::buildDisplay() {
     top->addWidget(TodaysDate);
     layout->addLayout(top);
 
+    // The display with its navigator on the left, the search panels on the right.
+    auto* middle = new QHBoxLayout;
+    auto* display = new QVBoxLayout;
+    middle->addLayout(display, 1);
+    layout->addLayout(middle);
+
     Label56 = displayLabel(this, QStringLiteral("Label56"), QStringLiteral("***"));
     QFont bannerFont = Label56->font();
     bannerFont.setBold(true);
     bannerFont.setPointSize(bannerFont.pointSize() + 4);
     Label56->setFont(bannerFont);
     Label56->setStyleSheet(QStringLiteral("color: #a00000;"));
-    layout->addWidget(Label56);
+    display->addWidget(Label56);
 
     auto* summary = new QGroupBox(this);
     auto* columns = new QHBoxLayout(summary);
@@ -67,9 +131,9 @@ void EmployeeTab::buildDisplay() {
     Label29 = displayLabel(summary, QStringLiteral("Label29"), QStringLiteral("Name"));
     Label34 = displayLabel(summary, QStringLiteral("Label34"), QStringLiteral("JobPostion"));
     Label30 = displayLabel(summary, QStringLiteral("Label30"), QStringLiteral("Birthdate"));
-    Label31 = displayLabel(summary, QStringLiteral("Label31"), QStringLiteral("Age"));
+    Label31 = displayLabel(summary, QStringLiteral("Label31"), kAgeDesignText);
     Label32 = displayLabel(summary, QStringLiteral("Label32"), QStringLiteral("Hire Date"));
-    Label33 = displayLabel(summary, QStringLiteral("Label33"), QStringLiteral("Years of Service"));
+    Label33 = displayLabel(summary, QStringLiteral("Label33"), kServiceDesignText);
     Label35 = displayLabel(summary, QStringLiteral("Label35"), QStringLiteral("Address1"));
     Label36 = displayLabel(summary, QStringLiteral("Label36"), QStringLiteral("Address2"));
     Label51 = displayLabel(summary, QStringLiteral("Label51"), QStringLiteral("City, State, Zip"));
@@ -93,16 +157,46 @@ void EmployeeTab::buildDisplay() {
     right->addRow(QStringLiteral("Phone 1: "), Label37);
     right->addRow(QStringLiteral("Phone 2: "), Label38);
     right->addRow(QStringLiteral("EMail: "), Label39);
-    auto* ssLabel = new QLabel(QStringLiteral("Show SS#"), summary);
-    ssLabel->setObjectName(QStringLiteral("Label61"));
-    right->addRow(ssLabel, Label60);
+
+    auto* ssPrompt = new QWidget(summary);
+    auto* ssPromptRow = new QHBoxLayout(ssPrompt);
+    ssPromptRow->setContentsMargins(0, 0, 0, 0);
+    Hide_SS = new QToolButton(ssPrompt);
+    Hide_SS->setObjectName(QStringLiteral("Hide_SS"));
+    Hide_SS->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Hide_SS->setToolTip(QStringLiteral("Show or hide the social security number"));
+    Hide_SS->setAutoRaise(true);
+    Label61 = new QLabel(QStringLiteral("Show SS#"), ssPrompt);
+    Label61->setObjectName(QStringLiteral("Label61"));
+    ssPromptRow->addWidget(Hide_SS);
+    ssPromptRow->addWidget(Label61);
+    right->addRow(ssPrompt, Label60);
 
     EDRecord1 = new ReadOnlyBox(summary);
     EDRecord1->setObjectName(QStringLiteral("EDRecord1"));
     EDRecord1->setText(QStringLiteral("Record"));
     EDRecord1->setMaximumWidth(90);
     right->addRow(QStringLiteral("Record"), EDRecord1);
-    layout->addWidget(summary);
+    display->addWidget(summary);
+
+    auto* navigatorRow = new QHBoxLayout;
+    DBNavigator2 = new RecordNavigator(RecordNavigator::First | RecordNavigator::Prior |
+                                           RecordNavigator::Next | RecordNavigator::Last |
+                                           RecordNavigator::Refresh,
+                                       this);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setDataset(&employeeList());
+    navigatorRow->addWidget(new QLabel(QStringLiteral("Browse Employees"), this));
+    navigatorRow->addWidget(DBNavigator2);
+    navigatorRow->addStretch();
+    display->addLayout(navigatorRow);
+    display->addStretch();
+
+    middle->addWidget(buildSearchColumn());
+
+    Panel9 = buildResultsPanel();
+    layout->addWidget(Panel9, 1);
+    layout->addStretch();
 
     Edit5 = new QLineEdit(this);
     Edit5->setObjectName(QStringLiteral("Edit5"));
@@ -123,16 +217,128 @@ void EmployeeTab::buildDisplay() {
     connectionRow->addWidget(BitBtn1);
     connectionRow->addWidget(edMess, 1);
     connectionRow->addWidget(CloseDatabase);
-    layout->addStretch();
     layout->addLayout(connectionRow);
+}
 
+QWidget* EmployeeTab::buildSearchColumn() {
+    auto* column = new QWidget(this);
+    column->setFixedWidth(250);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Emp_Record_Search_Btn =
+        button(column, QStringLiteral("Emp_Record_Search_Btn"), QStringLiteral("Record Search"));
+    Emp_Record_Search_Btn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    layout->addWidget(Emp_Record_Search_Btn);
+
+    Panel8 = panel(column, QStringLiteral("Panel8"));
+    Panel8->setFrameShape(QFrame::NoFrame);
+    auto* filterLayout = new QVBoxLayout(Panel8);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    RadioGroup3 = new RadioGroup(QStringLiteral("Search Filter"),
+                                 {QStringLiteral("By Last Name"), QStringLiteral("By ID Number"),
+                                  QStringLiteral("By Soc Sec #"), QStringLiteral("Not Used")},
+                                 Panel8);
+    RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
+    filterLayout->addWidget(RadioGroup3);
+    layout->addWidget(Panel8);
+
+    Panel7 = panel(column, QStringLiteral("Panel7"));
+    auto* criteria = new QVBoxLayout(Panel7);
+    criteria->addWidget(new QLabel(QStringLiteral("Enter Search Criteria"), Panel7));
+    MainSearch = new QLineEdit(Panel7);
+    MainSearch->setObjectName(QStringLiteral("MainSearch"));
+    criteria->addWidget(MainSearch);
+    auto* criteriaButtons = new QHBoxLayout;
+    EmployeeFind = button(Panel7, QStringLiteral("EmployeeFind"), QStringLiteral("Find"));
+    CancelPanel7 = button(Panel7, QStringLiteral("CancelPanel7"), QStringLiteral("Cancel"));
+    criteriaButtons->addWidget(EmployeeFind);
+    criteriaButtons->addWidget(CancelPanel7);
+    criteria->addLayout(criteriaButtons);
+    layout->addWidget(Panel7);
+    layout->addStretch();
+    return column;
+}
+
+QFrame* EmployeeTab::buildResultsPanel() {
+    QFrame* results = panel(this, QStringLiteral("Panel9"));
+    auto* layout = new QVBoxLayout(results);
+    layout->addWidget(new QLabel(QStringLiteral("Results"), results));
+    DBGrid2 = new DataGrid(results);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    // Text columns show their full text.
+    DBGrid2->setTextElideMode(Qt::ElideNone);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrid2->setMinimumHeight(150);
+    DBGrid2->setDataset(&employeeList());
+    layout->addWidget(DBGrid2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* selectPlace = new QGridLayout;
+    DBGrid2Select = button(results, QStringLiteral("DBGrid2Select"),
+                           QStringLiteral("First Select From Record Above"));
+    SelectPrompt = new QLabel(QStringLiteral("CLICK ON ONE OF THE SELECTION ABOVE"), results);
+    SelectPrompt->setObjectName(QStringLiteral("SelectPrompt"));
+    SelectPrompt->hide();
+    selectPlace->addWidget(DBGrid2Select, 0, 0);
+    selectPlace->addWidget(SelectPrompt, 0, 0);
+    buttons->addLayout(selectPlace);
+    buttons->addStretch();
+    BitBtn3 = button(results, QStringLiteral("BitBtn3"), QStringLiteral("Close Search Results"));
+    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    buttons->addWidget(BitBtn3);
+    layout->addLayout(buttons);
+    return results;
+}
+
+void EmployeeTab::connectHandlers() {
     MessageSink& messages = m_ws.messages;
-    connectGuarded(EDRecord1, &ReadOnlyBox::clicked, this, messages, [this] {
-        m_ws.messages.inform(QStringLiteral("READ ONLY CANNOT BE EDITED"));
-    });
+    connectGuarded(EDRecord1, &ReadOnlyBox::clicked, this, messages,
+                   [this] { m_ws.messages.inform(QStringLiteral("READ ONLY CANNOT BE EDITED")); });
     connectGuarded(BitBtn1, &QPushButton::clicked, this, messages,
                    [this](bool) { openDataConnection(); });
     connect(CloseDatabase, &QPushButton::clicked, this, &EmployeeTab::shutdownRequested);
+
+    connectGuarded(DBNavigator2, &RecordNavigator::buttonClicked, this, messages,
+                   [this](RecordNavigator::Button which) {
+                       DBNavigator2->perform(which);
+                       showNavigatorRow();
+                   });
+    connect(Emp_Record_Search_Btn, &QPushButton::clicked, this, [this] {
+        Panel7->show();
+        Panel8->show();
+    });
+    connect(CancelPanel7, &QPushButton::clicked, this, [this] {
+        Panel7->hide();
+        Panel8->hide();
+    });
+    connectGuarded(EmployeeFind, &QPushButton::clicked, this, messages, [this](bool) { find(); });
+    connectGuarded(DBGrid2, &DataGrid::cellClicked, this, messages,
+                   [this](int, int) { pickRow(); });
+    connect(DBGrid2, &DataGrid::failed, this,
+            [this](const QString& text) { m_ws.messages.error(text); });
+    connectGuarded(DBGrid2Select, &QPushButton::clicked, this, messages,
+                   [this](bool) { selectPicked(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] {
+        Panel7->hide();
+        Panel8->hide();
+        Panel9->hide();
+    });
+    connect(Hide_SS, &QToolButton::clicked, this,
+            [this] { Label60->setHidden(!Label60->isHidden()); });
+}
+
+Dataset& EmployeeTab::employeeList() {
+    return m_ws.query(4);
+}
+
+Dataset& EmployeeTab::readEmployee(const QString& id) {
+    Dataset& row = m_ws.query(1);
+    row.close();
+    row.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber = :id"));
+    row.setParam(QStringLiteral("id"), id);
+    row.open();
+    return row;
 }
 
 void EmployeeTab::showToday(const QDate& today) {
@@ -142,12 +348,8 @@ void EmployeeTab::showToday(const QDate& today) {
                         QStringLiteral(" US Format"));
 }
 
-void EmployeeTab::showMostRecent(Dataset& row) {
-    const QString status = row.field(QStringLiteral("Status"));
+void EmployeeTab::showCommonFields(const Dataset& row) {
     Label28->setText(row.field(QStringLiteral("IDNumber")));
-    Label29->setText(row.field(QStringLiteral("FirstName")) + QStringLiteral("  ") +
-                     row.field(QStringLiteral("LastName")) + QStringLiteral(" ") +
-                     row.field(QStringLiteral("Suffix")));
     Label30->setText(row.field(QStringLiteral("Birthdate")));
     Label32->setText(row.field(QStringLiteral("Hiredate")));
     Label34->setText(row.field(QStringLiteral("Title")));
@@ -156,20 +358,39 @@ void EmployeeTab::showMostRecent(Dataset& row) {
     Label37->setText(row.field(QStringLiteral("Phone1")));
     Label38->setText(row.field(QStringLiteral("Phone2")));
     Label39->setText(row.field(QStringLiteral("Email")));
-    Label40->setText(status);
-    Label51->setText(row.field(QStringLiteral("City")) + QStringLiteral(" , ") +
-                     row.field(QStringLiteral("State")) + QStringLiteral(". ") +
-                     row.field(QStringLiteral("ZipCode")));
     Label60->setText(row.field(QStringLiteral("SSNum")));
-    EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
+}
+
+void EmployeeTab::showStatusBanner(const QString& status, const QString& deceasedText) {
     if (status == QLatin1String("Deceased"))
-        Label56->setText(QStringLiteral("DECEASED"));
+        Label56->setText(deceasedText);
     else if (status == QLatin1String("InActive"))
         Label56->setText(QStringLiteral("INACTIVE STATUS"));
     else if (status == QLatin1String("Retired"))
         Label56->setText(QStringLiteral("RETIRED"));
     else if (status == QLatin1String("Active"))
         Label56->setText(QStringLiteral("ACTIVE"));
+}
+
+void EmployeeTab::setStatusChoice(const QString& status) {
+    static const QStringList statuses = {QStringLiteral("Active"), QStringLiteral("InActive"),
+                                         QStringLiteral("Retired"), QStringLiteral("Deceased"),
+                                         QStringLiteral("PartTime")};
+    const int item = int(statuses.indexOf(status));
+    if (item >= 0)
+        m_ws.editTab->RadioGroup2->setItemIndex(item);
+}
+
+void EmployeeTab::showMostRecent(Dataset& row) {
+    const QString status = row.field(QStringLiteral("Status"));
+    showCommonFields(row);
+    Label29->setText(row.field(QStringLiteral("FirstName")) + QStringLiteral("  ") +
+                     row.field(QStringLiteral("LastName")) + QStringLiteral(" ") +
+                     row.field(QStringLiteral("Suffix")));
+    Label40->setText(status);
+    Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
+    EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
+    showStatusBanner(status, QStringLiteral("DECEASED"));
     m_ws.setIds(row.field(QStringLiteral("IDNumber")), {1, 2, 3, 4, 5, 6, 7});
 
     const QDateTime now = m_ws.clock.now();
@@ -181,9 +402,155 @@ void EmployeeTab::showMostRecent(Dataset& row) {
     }
 }
 
+void EmployeeTab::load() {
+    Dataset& row = readEmployee(Tab1ID->text());
+    if (row.isEmpty())
+        return;
+    const QString status = row.field(QStringLiteral("Status"));
+    showCommonFields(row);
+    Label29->setText(nameOf(row, QStringLiteral(" ")));
+    Label40->setText(status);
+    Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
+    showStatusBanner(status, QStringLiteral("DECEASED ") + row.field(QStringLiteral("Deathdate")));
+    setStatusChoice(status);
+    // Only a missing date counts as absent here: an empty text is an unreadable date.
+    showAgeAndService(!row.isNull(QStringLiteral("Birthdate")),
+                      !row.isNull(QStringLiteral("HireDate")));
+    reopenEmployeeLists();
+}
+
+void EmployeeTab::reopenEmployeeLists() {
+    m_ws.connection.startTransaction();
+    for (Dataset* list : {&m_ws.query(3), &employeeList()}) {
+        list->setSql(kAllEmployees); // closes the list first
+        list->open();
+    }
+}
+
+void EmployeeTab::showNavigatorRow() {
+    Dataset& list = employeeList();
+    if (!list.isOpen() || list.isEmpty())
+        return;
+    // A search result holds a few columns only: the display needs the employee's whole row.
+    if (list.fieldIndex(QStringLiteral("RecordNum")) < 0) {
+        Dataset& row = readEmployee(list.field(QStringLiteral("IDNumber")));
+        if (!row.isEmpty())
+            fillFromNavigatorRow(row);
+        return;
+    }
+    fillFromNavigatorRow(list);
+}
+
+void EmployeeTab::fillFromNavigatorRow(Dataset& row) {
+    const QString status = row.field(QStringLiteral("Status"));
+    showCommonFields(row);
+    Label29->setText(nameOf(row, QStringLiteral(" ")));
+    Label51->setText(cityLine(row, QStringLiteral(", "), QStringLiteral(" ")));
+    Label40->setText(status);
+    EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
+    setStatusChoice(status);
+    const QString deathDate = row.field(QStringLiteral("DeathDate"));
+    Label56->setText(deathDate == kEmptyDateMask
+                         ? QStringLiteral("   ")
+                         : row.field(QStringLiteral("Deceased")) + QLatin1Char(' ') + deathDate);
+    m_ws.setIds(row.field(QStringLiteral("IDNumber")), {1, 2, 3});
+    showAgeAndService(!row.field(QStringLiteral("Birthdate")).isEmpty(),
+                      !row.field(QStringLiteral("HireDate")).isEmpty());
+}
+
+void EmployeeTab::find() {
+    Dataset& list = employeeList();
+    list.close();
+    setSelectButtonShown(false);
+    const int filter = RadioGroup3->itemIndex();
+    const QString term = MainSearch->text();
+    if (filter < 0)
+        m_ws.messages.inform(QStringLiteral("Select Either by Last Name, ID or SS#"));
+    if (term.isEmpty())
+        m_ws.messages.inform(QStringLiteral(
+            "YOU DID NOT ENTER A SEARCH TERM FOR THE EMPLOYEES LAST NAME, ID OR SS#"));
+    if (filter < 0 || filter >= int(std::size(kSearchKinds)) || term.isEmpty())
+        return;
+
+    const SearchKind& kind = kSearchKinds[filter];
+    m_ws.messages.inform(kind.message + term);
+    // The wildcard travels inside the parameter, so SQLite can answer the prefix from an index.
+    list.setSql(QStringLiteral("SELECT %1 FROM Employee WHERE %2 LIKE :term")
+                    .arg(kind.columns, kind.condition));
+    list.setParam(QStringLiteral("term"), term + QLatin1Char('%'));
+    list.open();
+    m_ws.editTab->SearchBox->hide();
+    Panel9->show();
+}
+
+void EmployeeTab::setSelectButtonShown(bool shown) {
+    DBGrid2Select->setVisible(shown);
+    SelectPrompt->setVisible(!shown);
+}
+
+void EmployeeTab::pickRow() {
+    m_ws.messages.inform(QStringLiteral("Getting Information"));
+    m_ws.editTab->EditRecordBtn->show();
+    const QString id = employeeList().field(QStringLiteral("IDNumber"));
+    Edit5->setText(id);
+    Edit5->hide();
+    m_ws.messages.inform(QStringLiteral("Resolving Information For ID ") + id);
+    setSelectButtonShown(true);
+    DBGrid2Select->setText(QStringLiteral("Edit Record ID # ") + id + QLatin1Char('?'));
+}
+
+void EmployeeTab::selectPicked() {
+    if (Edit5->text().isEmpty())
+        return;
+    Dataset& list = employeeList();
+    list.close();
+    list.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id"));
+    list.setParam(QStringLiteral("id"), Edit5->text());
+    list.open();
+    if (list.isEmpty()) // the picked employee is gone: nothing to show
+        return;
+    fillFromSelection(list);
+    Panel7->hide();
+    Panel8->hide();
+    Panel9->hide();
+    m_ws.setIds(list.field(QStringLiteral("IDNumber")), {1, 2, 3});
+    reopenEmployeeLists();
+}
+
+void EmployeeTab::fillFromSelection(Dataset& row) {
+    showCommonFields(row);
+    Label29->setText(nameOf(row, QStringLiteral("  ")));
+    Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
+    if (!row.field(QStringLiteral("Active")).isEmpty())
+        Label40->setText(QStringLiteral("Active"));
+    if (!row.field(QStringLiteral("InActive")).isEmpty())
+        Label40->setText(QStringLiteral("In Active"));
+    if (!row.field(QStringLiteral("Retired")).isEmpty())
+        Label40->setText(QStringLiteral("Retired"));
+    const QString deceased = row.field(QStringLiteral("Deceased"));
+    Label56->setText(deceased.isEmpty()
+                         ? QStringLiteral("    ")
+                         : QStringLiteral("Deceased  ") + row.field(QStringLiteral("DeathDate")));
+    showAgeAndService(!row.field(QStringLiteral("Birthdate")).isEmpty(),
+                      !row.field(QStringLiteral("HireDate")).isEmpty());
+}
+
+void EmployeeTab::showAgeAndService(bool hasBirth, bool hasHire) {
+    const QDateTime now = m_ws.clock.now();
+    if (hasBirth)
+        showAge(now);
+    else
+        Label31->setText(kAgeDesignText);
+    if (hasHire)
+        showService(now);
+    else
+        Label33->setText(kServiceDesignText);
+}
+
 void EmployeeTab::showAge(const QDateTime& now) {
     const QDate birth = DateText::usToDate(Label30->text(), now.date());
-    Label31->setText(QString::number(DateText::wholeYearsBetween(QDateTime(birth, QTime(0, 0)), now)));
+    Label31->setText(
+        QString::number(DateText::wholeYearsBetween(QDateTime(birth, QTime(0, 0)), now)));
 }
 
 void EmployeeTab::showService(const QDateTime& now) {

@@ -4,14 +4,20 @@
 
 #include <QDateTime>
 
+class DataGrid;
 class Dataset;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
+class RadioGroup;
 class ReadOnlyBox;
+class RecordNavigator;
 
-// The "Employee" tab: the current employee's summary, today's date, the data connection and
-// the shutdown button.
+// The "Employee" tab: the current employee's summary, the employee list with its navigator,
+// the record search with its results grid, today's date, the data connection and the shutdown
+// button. It writes nothing to the database.
 class EmployeeTab : public TabPage {
     Q_OBJECT
 public:
@@ -20,6 +26,8 @@ public:
     // The start-up fill from the most recently entered employee's row.
     void showMostRecent(Dataset& row);
     void showToday(const QDate& today);
+    // Shows the current employee (Tab1ID) and opens the employee lists again.
+    void load() override;
 
     // The display, in the order the form shows it.
     QLabel* Label28; // ID number
@@ -38,8 +46,10 @@ public:
     QLabel* Label39; // email
     QLabel* Label56; // status banner
     QLabel* Label60; // SS#, hidden until asked for
+    QLabel* Label61; // "Show SS#"
+    QToolButton* Hide_SS;
     ReadOnlyBox* EDRecord1;
-    QLineEdit* Edit5;
+    QLineEdit* Edit5; // the ID number picked in the results grid
     QLabel* ISODate;
     QLabel* TodaysDate;
     QPushButton* BitBtn1; // Open Data Connection
@@ -47,13 +57,51 @@ public:
     QPushButton* CloseDatabase;
     QLineEdit* Tab1ID;
 
+    // The employee list (SQLQuery4): its navigator and the record search.
+    RecordNavigator* DBNavigator2;
+    QPushButton* Emp_Record_Search_Btn;
+    QFrame* Panel8; // search filter
+    RadioGroup* RadioGroup3;
+    QFrame* Panel7; // search criteria
+    QLineEdit* MainSearch;
+    QPushButton* EmployeeFind;
+    QPushButton* CancelPanel7;
+    QFrame* Panel9; // search results
+    DataGrid* DBGrid2;
+    QPushButton* DBGrid2Select;
+    QLabel* SelectPrompt; // stands where DBGrid2Select is while that is hidden
+    QPushButton* BitBtn3; // Close Search Results
+
 signals:
     void shutdownRequested();
 
 private:
     void buildDisplay();
+    QWidget* buildSearchColumn();
+    QFrame* buildResultsPanel();
+    void connectHandlers();
     void openDataConnection();
+
+    Dataset& employeeList();
+    // The Employee row of one ID number, read on SQLQuery1.
+    Dataset& readEmployee(const QString& id);
+
+    void showNavigatorRow();
+    void fillFromNavigatorRow(Dataset& row);
+    void find();
+    void pickRow();
+    void selectPicked();
+    void fillFromSelection(Dataset& row);
+    void reopenEmployeeLists();
+
+    // The labels every fill sets the same way.
+    void showCommonFields(const Dataset& row);
+    void showStatusBanner(const QString& status, const QString& deceasedText);
+    void setStatusChoice(const QString& status);
+    void setSelectButtonShown(bool shown);
     // Age and service from the texts of the birth and hire labels, at one moment.
     void showAge(const QDateTime& now);
     void showService(const QDateTime& now);
+    // Both at one moment; a date the row lacks puts its label back to its design text.
+    void showAgeAndService(bool hasBirth, bool hasHire);
 };
