@@ -1,34 +1,92 @@
 #include "employee/EditTab.h"
 
+#include "employee/EmployeeTab.h"
+#include "employee/FieldChecks.h"
+#include "employee/NewEmployeePanel.h"
+#include "store/Dataset.h"
+#include "store/DateText.h"
+#include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
+#include "ui/MaskedEdit.h"
 #include "ui/RadioGroup.h"
 #include "ui/ReadOnlyBox.h"
+#include "ui/RecordNavigator.h"
 #include "ui/Workspace.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QPushButton>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-QPixmap arrowPicture() {
-    QPixmap picture(64, 32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0xd0, 0x20, 0x20));
-    painter.setPen(Qt::NoPen);
-    const QPointF points[] = {{0, 16}, {24, 0}, {24, 10}, {64, 10}, {64, 22}, {24, 22}, {24, 32}};
-    painter.drawPolygon(points, 7);
-    return picture;
-}
+const QString kUsDateTip = QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955");
+const QString kLaterDateTip = QStringLiteral("IE: MAY 5 2022 MIGHT BE ENTERED AS 05/05/2022");
+const QString kPhoneMask = QStringLiteral("(000) 000-0000;1;_");
+const QString kSocSecMask = QStringLiteral("000-00-0000;1;_");
+const QString kInvalidRecord = QStringLiteral("Invalid Record - Cannot Be Updated");
+
+// Status items of RadioGroup2, in order, with the stored status word and flag column of each.
+const QStringList kStatusWords = {QStringLiteral("Active"), QStringLiteral("InActive"),
+                                  QStringLiteral("Retired"), QStringLiteral("Deceased"),
+                                  QStringLiteral("PartTime")};
+// The four flag columns, in the order the flag fill reads them (items 0 to 3).
+const QStringList kStatusFlags = {QStringLiteral("Active"), QStringLiteral("InActive"),
+                                  QStringLiteral("Retired"), QStringLiteral("Deceased")};
+// Payroll items of RadioGroup4, as stored.
+const QStringList kPayrollWords = {QStringLiteral("Hourly"), QStringLiteral("Salaried"),
+                                   QStringLiteral("Union"), QStringLiteral("Commission")};
+
+// One search kind of RadioGroup1: the announcement and the results query.
+struct SearchKind {
+    QString announcement;
+    QString sql;
+};
+
+const SearchKind kSearchKinds[] = {
+    {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
+     QStringLiteral("SELECT FirstName, LastName AS Lastname, IDNumber, SSNum FROM Employee "
+                    "WHERE LastName LIKE :Term")},
+    {QStringLiteral("Requested Results For Employee With ID "),
+     QStringLiteral("SELECT IDNumber, FirstName, LastName AS Lastname, SSNum FROM Employee "
+                    "WHERE IDNumber LIKE :Term")},
+    {QStringLiteral("Requested Results For The Following SS Number "),
+     QStringLiteral("SELECT SSNum, FirstName, LastName AS Lastname, IDNumber FROM Employee "
+                    "WHERE SSNum LIKE :Term")},
+};
+
+// The fields of a dataset's current row, read once, by lower-case column name. A fill works
+// from this copy, so a reaction to a changed choice cannot move the row under it.
+class RowCopy {
+public:
+    explicit RowCopy(Dataset& row) {
+        for (const QString& name : row.fieldNames()) {
+            const QString key = name.toLower();
+            if (!m_values.contains(key))
+                m_values.insert(key, row.value(name));
+        }
+    }
+    QString text(const QString& column) const {
+        const QVariant v = m_values.value(column.toLower());
+        return v.isNull() ? QString() : v.toString();
+    }
+    bool isNull(const QString& column) const { return m_values.value(column.toLower()).isNull(); }
+
+private:
+    QHash<QString, QVariant> m_values;
+};
 
 DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
     auto* box = new DateEdit(parent);
@@ -39,81 +97,670 @@ DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
     return box;
 }
 
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& startText) {
+    auto* box = new QLineEdit(startText, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+ReadOnlyBox* redBox(QWidget* parent, const QString& name, const QString& startText) {
+    auto* box = new ReadOnlyBox(parent);
+    box->setObjectName(name);
+    box->setText(startText);
+    box->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold;"));
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QFormLayout* formColumn() {
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(5);
+    return form;
+}
+
 } // namespace
 
 EditTab::EditTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("New_Data"), QStringLiteral("Add New or Edit"), parent) {
-    const QString dateTip = QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955");
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+
+    // Top bar: new-employee flow, "Get Last Employee Record", the search button, mode caption.
+    Panel12 = new NewEmployeePanel(m_ws, *this, this);
+    Panel12->hide();
+    FirstArrow = Panel12->FirstArrow;
+    Query = button(this, QStringLiteral("Query"), QStringLiteral("Get Last Employee Record"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setMaximumWidth(140);
+    Search = button(this, QStringLiteral("Search"), QStringLiteral("Records Search"));
+    Tab2ID = makeIdBox(QStringLiteral("Tab2ID"));
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    captionFont.setPointSize(captionFont.pointSize() + 2);
+    Panel12->Label62->setFont(captionFont);
+    Panel12->Label26->setFont(captionFont);
 
     auto* top = new QHBoxLayout;
-    FirstArrow = new QLabel(this);
-    FirstArrow->setObjectName(QStringLiteral("FirstArrow"));
-    FirstArrow->setPixmap(arrowPicture());
-    FirstArrow->hide();
-    Tab2ID = makeIdBox(QStringLiteral("Tab2ID"));
+    top->addWidget(Panel12->AddNew);
     top->addWidget(FirstArrow);
+    top->addSpacing(8);
+    top->addWidget(Query);
+    top->addWidget(Panel12->SecondArrow);
+    top->addWidget(Edit1);
+    top->addSpacing(8);
+    top->addWidget(Search);
     top->addStretch();
+    top->addWidget(Panel12->Label62);
+    top->addWidget(Panel12->Label26);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("Current Employee"), this));
     top->addWidget(Tab2ID);
     layout->addLayout(top);
 
-    auto* form = new QFormLayout;
-    IDNumber = new ReadOnlyBox(this);
-    IDNumber->setObjectName(QStringLiteral("IDNumber"));
-    IDNumber->setText(QStringLiteral("ID Number"));
-    HireEdit = usDateBox(this, QStringLiteral("HireEdit"), dateTip);
+    // The edit area; Panel12 is centred over it.
+    m_editArea = new QWidget(this);
+    m_editArea->setObjectName(QStringLiteral("EditArea"));
+    buildEditArea(m_editArea);
+    layout->addWidget(m_editArea);
+
+    // Navigator, write button and the death-date panel under the edit area.
+    DBNavigator1 = new RecordNavigator(RecordNavigator::First | RecordNavigator::Prior |
+                                           RecordNavigator::Next | RecordNavigator::Last |
+                                           RecordNavigator::Refresh,
+                                       this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataset(&m_ws.query(3));
+    DBNavigator1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Post = button(this, QStringLiteral("Post"), QStringLiteral("Write Changes"));
+    QFont postFont = Post->font();
+    postFont.setBold(true);
+    Post->setFont(postFont);
+
+    Panel6 = new QFrame(this);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6->setFrameShape(QFrame::StyledPanel);
+    Panel6->setAutoFillBackground(true);
+    auto* deathRow = new QHBoxLayout(Panel6);
+    deathRow->setContentsMargins(6, 4, 6, 4);
+    auto* deathLabel = new QLabel(QStringLiteral("Enter Date Of Death"), Panel6);
+    QFont bold = deathLabel->font();
+    bold.setBold(true);
+    deathLabel->setFont(bold);
+    Deathdate = usDateBox(Panel6, QStringLiteral("Deathdate"), QString());
+    deathRow->addWidget(deathLabel);
+    deathRow->addWidget(Deathdate);
+    Panel6->hide();
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(DBNavigator1);
+    actions->addSpacing(12);
+    actions->addWidget(Post);
+    actions->addSpacing(12);
+    actions->addWidget(Panel6);
+    actions->addStretch();
+    layout->addLayout(actions);
+
+    StaticText2 = new QLabel(
+        QStringLiteral("SECURITY WARNING:  ID NUMBER AND SS# CANNOT BE CHANGED ONCE WRITTEN"),
+        this);
+    StaticText2->setObjectName(QStringLiteral("StaticText2"));
+    StaticText2->setFont(bold);
+    StaticText2->setStyleSheet(QStringLiteral("color: #d00000;"));
+    layout->addWidget(StaticText2);
+
+    buildSearch();
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(SearchBox);
+    searchRow->addWidget(Panel1, 1);
+    searchRow->addStretch(0); // keeps the search group on the left while it is alone
+    layout->addLayout(searchRow, 1);
+    layout->addStretch();
+
+    Panel12->raise();
+    m_editArea->installEventFilter(this);
+    Panel12->installEventFilter(this);
+    FirstName->installEventFilter(this);
+    wireHandlers();
+}
+
+void EditTab::buildEditArea(QWidget* area) {
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(14);
+
+    IDNumber = redBox(area, QStringLiteral("IDNumber"), QStringLiteral("ID Number"));
+    SocSecMask1 = new MaskedEdit(kSocSecMask, area);
+    SocSecMask1->setObjectName(QStringLiteral("SocSecMask1"));
+    SocSecMask1->setReadOnly(true);
+    FirstName = textBox(area, QStringLiteral("FirstName"), QStringLiteral("FirstName"));
+    MiddleName = textBox(area, QStringLiteral("MiddleName"), QStringLiteral("MiddleName"));
+    LastName = textBox(area, QStringLiteral("LastName"), QStringLiteral("LastName"));
+    Suffix = textBox(area, QStringLiteral("Suffix"), QStringLiteral("Suffix"));
+    Title = textBox(area, QStringLiteral("Title"), QStringLiteral("Title"));
+    SecLevel = textBox(area, QStringLiteral("SecLevel"), QString());
+    SecLevel->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), SecLevel));
+    edRecords = redBox(area, QStringLiteral("edRecords"), QString());
+
+    BirthEdit1 = usDateBox(area, QStringLiteral("BirthEdit1"), kUsDateTip);
+    BirthEdit1->setMaxLength(10);
+    HireEdit = usDateBox(area, QStringLiteral("HireEdit"), kUsDateTip);
     HireEdit->setMaxLength(10);
-    form->addRow(QStringLiteral("ID/Clock Number"), IDNumber);
-    form->addRow(QStringLiteral("Hire Date"), HireEdit);
-    layout->addLayout(form);
+    ReHireEdit = usDateBox(area, QStringLiteral("ReHireEdit"), kLaterDateTip);
+    ReHireEdit->setMaxLength(10);
+    ReHireEdit->setMinimumDate(QDate(1930, 1, 1));
+    ReHireEdit->setMaximumDate(QDate(2300, 1, 1));
+    TermDateEdit = usDateBox(area, QStringLiteral("TermDateEdit"), kLaterDateTip);
+    TermDateEdit->setMaxLength(10);
+    TermDateEdit->setMinimumDate(QDate(1930, 1, 1));
+    TermDateEdit->setMaximumDate(QDate(2300, 1, 1));
+    TermReason = textBox(area, QStringLiteral("TermReason"), QStringLiteral("TermReason"));
+    Phone1Mask = new MaskedEdit(kPhoneMask, area);
+    Phone1Mask->setObjectName(QStringLiteral("Phone1Mask"));
+    Phone2Mask = new MaskedEdit(kPhoneMask, area);
+    Phone2Mask->setObjectName(QStringLiteral("Phone2Mask"));
+    EMail = textBox(area, QStringLiteral("EMail"), QStringLiteral("EMail"));
+
+    Address1 = textBox(area, QStringLiteral("Address1"), QStringLiteral("Address1"));
+    Address2 = textBox(area, QStringLiteral("Address2"), QStringLiteral("Address2"));
+    City = textBox(area, QStringLiteral("City"), QStringLiteral("City"));
+    State = textBox(area, QStringLiteral("State"), QStringLiteral("State"));
+    ZipCode = textBox(area, QStringLiteral("ZipCode"), QStringLiteral("ZipCode"));
+
+    ISOBirthday = new DateEdit(area);
+    ISOBirthday->setObjectName(QStringLiteral("ISOBirthday"));
+    ISOBirthday->setDisplayForm(DateEdit::Form::Iso);
+    ISOBirthday->hide();
 
     RadioGroup2 = new RadioGroup(QStringLiteral("Status"),
                                  {QStringLiteral("ACTIVE"), QStringLiteral("INACTIVE"),
                                   QStringLiteral("RETIRED"), QStringLiteral("DECEASED"),
                                   QStringLiteral("PART TIME")},
-                                 this);
+                                 area);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup4 = new RadioGroup(QStringLiteral("Payroll"),
                                  {QStringLiteral("HOURLY"), QStringLiteral("SALARIED"),
                                   QStringLiteral("UNION"), QStringLiteral("COMMISSION")},
-                                 this);
+                                 area);
     RadioGroup4->setObjectName(QStringLiteral("RadioGroup4"));
-    layout->addWidget(RadioGroup2);
-    layout->addWidget(RadioGroup4);
 
+    auto* person = formColumn();
+    person->addRow(QStringLiteral("ID/Clock Number"), IDNumber);
+    person->addRow(QStringLiteral("Social Security"), SocSecMask1);
+    person->addRow(QStringLiteral("First Name"), FirstName);
+    person->addRow(QStringLiteral("Middel Name"), MiddleName);
+    person->addRow(QStringLiteral("Last Name"), LastName);
+    person->addRow(QStringLiteral("Suffix"), Suffix);
+    person->addRow(QStringLiteral("Title/Postion"), Title);
+    person->addRow(QStringLiteral("Security Level"), SecLevel);
+    person->addRow(QStringLiteral("Record Number"), edRecords);
+
+    auto* dates = formColumn();
+    dates->addRow(QStringLiteral("Birthdate"), BirthEdit1);
+    dates->addRow(QStringLiteral("Hire Date"), HireEdit);
+    dates->addRow(QStringLiteral("Re-Hire Date"), ReHireEdit);
+    dates->addRow(QStringLiteral("Termination Date"), TermDateEdit);
+    dates->addRow(QStringLiteral("Termination Reason"), TermReason);
+    dates->addRow(QStringLiteral("Phone 1"), Phone1Mask);
+    dates->addRow(QStringLiteral("Phone 2"), Phone2Mask);
+    dates->addRow(QStringLiteral("E-Mail"), EMail);
+
+    auto* address = formColumn();
+    address->addRow(QStringLiteral("Address (1)"), Address1);
+    address->addRow(QStringLiteral("Address (2)"), Address2);
+    address->addRow(QStringLiteral("City"), City);
+    address->addRow(QStringLiteral("State"), State);
+    address->addRow(QStringLiteral("Zip Code"), ZipCode);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(RadioGroup2);
+    choices->addWidget(RadioGroup4);
+    address->addRow(choices);
+
+    grid->addLayout(person, 0, 0, Qt::AlignTop);
+    grid->addLayout(dates, 0, 1, Qt::AlignTop);
+    grid->addLayout(address, 0, 2, Qt::AlignTop);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+}
+
+void EditTab::buildSearch() {
     SearchBox = new QGroupBox(QStringLiteral("Records Search"), this);
     SearchBox->setObjectName(QStringLiteral("SearchBox"));
+    RadioGroup1 = new RadioGroup(
+        QStringLiteral("Search By"),
+        {QStringLiteral("By Last Name"), QStringLiteral("By ID Number"), QStringLiteral("By SS#")},
+        SearchBox);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    SearchEditBox = textBox(SearchBox, QStringLiteral("SearchEditBox"), QString());
+    FindButton = button(SearchBox, QStringLiteral("FindButton"), QStringLiteral("Find"));
+    CloseFindPanel = button(SearchBox, QStringLiteral("CloseFindPanel"), QStringLiteral("Close"));
+    auto* searchLayout = new QVBoxLayout(SearchBox);
+    searchLayout->addWidget(RadioGroup1);
+    searchLayout->addWidget(new QLabel(QStringLiteral("ENTER YOUR SEARCH TERM HERE"), SearchBox));
+    searchLayout->addWidget(SearchEditBox);
+    auto* searchButtons = new QHBoxLayout;
+    searchButtons->addWidget(FindButton);
+    searchButtons->addWidget(CloseFindPanel);
+    searchLayout->addLayout(searchButtons);
+    searchLayout->addStretch();
+    SearchBox->setFixedWidth(260);
     SearchBox->hide();
-    layout->addWidget(SearchBox);
-    EditRecordBtn = new QPushButton(QStringLiteral("Select One From Above and Click Here"), this);
-    EditRecordBtn->setObjectName(QStringLiteral("EditRecordBtn"));
-    layout->addWidget(EditRecordBtn);
 
-    Panel6 = new QFrame(this);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setFrameShape(QFrame::StyledPanel);
-    auto* deathForm = new QFormLayout(Panel6);
-    Deathdate = usDateBox(Panel6, QStringLiteral("Deathdate"), QString());
-    deathForm->addRow(QStringLiteral("Enter Date Of Death"), Deathdate);
-    layout->addWidget(Panel6);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    DBGrid1 = new DataGrid(Panel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataset(&m_ws.query(2));
+    EditRecordBtn = button(Panel1, QStringLiteral("EditRecordBtn"),
+                           QStringLiteral("Select One From Above and Click Here"));
+    ClosePanel =
+        button(Panel1, QStringLiteral("ClosePanel"), QStringLiteral("Or Close This Search"));
+    auto* results = new QGridLayout(Panel1);
+    results->setContentsMargins(4, 4, 4, 4);
+    results->addWidget(DBGrid1, 0, 0);
+    results->addWidget(
+        new QLabel(QStringLiteral("Select A Record From Above You Wish To Edit Or View"), Panel1),
+        1, 0);
+    auto* resultButtons = new QVBoxLayout;
+    resultButtons->addWidget(EditRecordBtn);
+    resultButtons->addWidget(ClosePanel);
+    resultButtons->addStretch();
+    results->addLayout(resultButtons, 0, 1, 2, 1);
+    results->setRowStretch(0, 1);
+    results->setColumnStretch(0, 1);
+    Panel1->hide();
+}
 
-    Panel12 = new QFrame(this);
-    Panel12->setObjectName(QStringLiteral("Panel12"));
-    Panel12->setFrameShape(QFrame::StyledPanel);
-    auto* newForm = new QFormLayout(Panel12);
-    NewHireEdit = usDateBox(Panel12, QStringLiteral("NewHireEdit"), dateTip);
-    NewHireEdit->setMaxLength(10);
-    newForm->addRow(QStringLiteral("HireDate"), NewHireEdit);
-    layout->addWidget(Panel12);
-    layout->addStretch();
+void EditTab::wireHandlers() {
+    MessageSink& messages = m_ws.messages;
 
-    connectGuarded(IDNumber, &ReadOnlyBox::clicked, this, m_ws.messages, [this] {
-        m_ws.messages.inform(QStringLiteral("READ ONLY CANNOT BE EDITED"));
+    // Checks of Part 4.1 on this tab.
+    FieldChecks::reportIncomplete(m_ws, Phone1Mask, FieldChecks::MaskPair::Phone1);
+    FieldChecks::reportIncomplete(m_ws, Phone2Mask, FieldChecks::MaskPair::Phone2);
+    FieldChecks::reportIncomplete(m_ws, SocSecMask1, FieldChecks::MaskPair::SocialSecurity);
+    FieldChecks::noticeOnClick(m_ws, IDNumber, FieldChecks::kReadOnlyNotice);
+    FieldChecks::noticeOnClick(m_ws, edRecords, FieldChecks::kReadOnlyNotice);
+    FieldChecks::noticeOnClick(m_ws, SocSecMask1, FieldChecks::kSecurityNotice);
+
+    // Part 4.4.
+    connectGuarded(Query, &QPushButton::clicked, this, messages,
+                   [this](bool) { getLastEmployeeRecord(); });
+    connectGuarded(DBNavigator1, &RecordNavigator::buttonClicked, this, messages,
+                   [this](RecordNavigator::Button which) {
+                       DBNavigator1->perform(which);
+                       fillFromRow(m_ws.query(3), StatusMode::ByStatusWord);
+                   });
+    connectGuarded(Post, &QPushButton::clicked, this, messages, [this](bool) { writeChanges(); });
+
+    // Part 4.6.
+    connectGuarded(Search, &QPushButton::clicked, this, messages,
+                   [this](bool) { SearchBox->show(); });
+    connectGuarded(CloseFindPanel, &QPushButton::clicked, this, messages,
+                   [this](bool) { SearchBox->hide(); });
+    connectGuarded(RadioGroup1, &RadioGroup::itemClicked, this, messages, [this](int index) {
+        if (index == 2)
+            m_ws.messages.inform(
+                QStringLiteral("Enter SS# with dashes between numbers IE: 111-11-1111"));
     });
+    connectGuarded(FindButton, &QPushButton::clicked, this, messages,
+                   [this](bool) { findButtonClick(); });
+    connectGuarded(DBGrid1, &DataGrid::cellClicked, this, messages,
+                   [this](int, int) { gridCellClick(); });
+    connect(DBGrid1, &DataGrid::failed, this,
+            [this](const QString& message) { m_ws.messages.error(message); });
+    connectGuarded(EditRecordBtn, &QPushButton::clicked, this, messages,
+                   [this](bool) { editRecordBtnClick(); });
+    connectGuarded(ClosePanel, &QPushButton::clicked, this, messages,
+                   [this](bool) { Panel1->hide(); });
 }
 
 void EditTab::setDateLimits(const QDate& today) {
-    NewHireEdit->setMinimumDate(today.addDays(-10));
+    Panel12->setDateLimits(today);
     HireEdit->setMinimumDate(today.addDays(-10));
     Deathdate->setMinimumDate(today.addDays(-180));
+}
+
+// --- Panel12 over the edit area ---------------------------------------------------------
+
+bool EditTab::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((watched == m_editArea && (type == QEvent::Resize || type == QEvent::Move)) ||
+        (watched == Panel12 && (type == QEvent::Show || type == QEvent::LayoutRequest))) {
+        placeNewEmployeePanel();
+    } else if (watched == FirstName && type == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // Like the read-only boxes: the notice comes once the press has been handled.
+        QMetaObject::invokeMethod(
+            this, [this] { runGuarded(m_ws.messages, [this] { firstNameClick(); }); },
+            Qt::QueuedConnection);
+    }
+    return TabPage::eventFilter(watched, event);
+}
+
+void EditTab::placeNewEmployeePanel() {
+    if (!Panel12 || !m_editArea)
+        return;
+    QSize size = Panel12->sizeHint().expandedTo(Panel12->minimumSizeHint());
+    size = size.boundedTo(this->size());
+    const QRect area = m_editArea->geometry();
+    int x = area.center().x() - size.width() / 2;
+    int y = area.center().y() - size.height() / 2;
+    x = std::clamp(x, 0, std::max(0, width() - size.width()));
+    y = std::clamp(y, 0, std::max(0, height() - size.height()));
+    const QRect target(QPoint(x, y), size);
+    if (Panel12->geometry() != target)
+        Panel12->setGeometry(target);
+    Panel12->raise();
+}
+
+// --- Part 4.4 ---------------------------------------------------------------------------
+
+void EditTab::load() {
+    m_ws.setIds(m_ws.currentEmployee(), {2, 6, 7, 3});
+    if (Tab2ID->text().isEmpty())
+        return;
+
+    Dataset& query = m_ws.query(1);
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber = :EmpID LIMIT 1"));
+    query.setParam(QStringLiteral("EmpID"), Tab2ID->text());
+    query.open();
+    if (query.isEmpty()) {
+        query.close();
+        return;
+    }
+    const RowCopy row(query);
+
+    // The status choice comes first, before the date of death box is filled.
+    const int status = kStatusWords.indexOf(row.text(QStringLiteral("Status")));
+    if (status >= 0)
+        RadioGroup2->setItemIndex(status);
+    else if (!row.text(QStringLiteral("Active")).isEmpty())
+        RadioGroup2->setItemIndex(0);
+
+    if (row.isNull(QStringLiteral("Payroll"))) {
+        RadioGroup4->setItemIndex(-1);
+    } else {
+        const QString payroll = row.text(QStringLiteral("Payroll"));
+        int choice = -1;
+        for (int i = 0; i < kPayrollWords.size(); ++i)
+            if (payroll.compare(kPayrollWords.at(i), Qt::CaseInsensitive) == 0) {
+                choice = i;
+                break;
+            }
+        RadioGroup4->setItemIndex(choice);
+    }
+
+    FirstName->setText(row.text(QStringLiteral("FirstName")));
+    MiddleName->setText(row.text(QStringLiteral("MiddleName")));
+    LastName->setText(row.text(QStringLiteral("LastName")));
+    Suffix->setText(row.text(QStringLiteral("Suffix")));
+    Title->setText(row.text(QStringLiteral("Title")));
+    IDNumber->setText(row.text(QStringLiteral("IDNumber")));
+    SocSecMask1->setText(row.text(QStringLiteral("SSNum")));
+    BirthEdit1->setText(row.text(QStringLiteral("Birthdate")));
+    ISOBirthday->setText(row.text(QStringLiteral("ISOBirthdate")));
+    HireEdit->setText(row.text(QStringLiteral("Hiredate")));
+    ReHireEdit->setText(row.text(QStringLiteral("ReHireDate")));
+    TermDateEdit->setText(row.text(QStringLiteral("TermDate")));
+    TermReason->setText(row.text(QStringLiteral("TermReason")));
+    Address1->setText(row.text(QStringLiteral("Address1")));
+    Address2->setText(row.text(QStringLiteral("Address2")));
+    City->setText(row.text(QStringLiteral("City")));
+    State->setText(row.text(QStringLiteral("State")));
+    ZipCode->setText(row.text(QStringLiteral("ZipCode")));
+    EMail->setText(row.text(QStringLiteral("Email")));
+    Phone1Mask->setText(row.text(QStringLiteral("Phone1")));
+    Phone2Mask->setText(row.text(QStringLiteral("Phone2")));
+    edRecords->setText(row.text(QStringLiteral("RecordNum")));
+    SecLevel->setText(row.text(QStringLiteral("SecurityLevel")));
+    Deathdate->setText(row.text(QStringLiteral("DeathDate")));
+
+    query.close();
+}
+
+void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
+    const RowCopy row(dataset);
+
+    // 1. The boxes, IDNumber to edRecords; SecLevel only by status word.
+    IDNumber->setText(row.text(QStringLiteral("IDNumber")));
+    SocSecMask1->setText(row.text(QStringLiteral("SSNum")));
+    FirstName->setText(row.text(QStringLiteral("FirstName")));
+    MiddleName->setText(row.text(QStringLiteral("MiddleName")));
+    LastName->setText(row.text(QStringLiteral("LastName")));
+    Suffix->setText(row.text(QStringLiteral("Suffix")));
+    Title->setText(row.text(QStringLiteral("Title")));
+    BirthEdit1->setText(row.text(QStringLiteral("Birthdate")));
+    HireEdit->setText(row.text(QStringLiteral("HireDate")));
+    ReHireEdit->setText(row.text(QStringLiteral("ReHireDate")));
+    TermDateEdit->setText(row.text(QStringLiteral("TermDate")));
+    TermReason->setText(row.text(QStringLiteral("TermReason")));
+    Address1->setText(row.text(QStringLiteral("Address1")));
+    Address2->setText(row.text(QStringLiteral("Address2")));
+    City->setText(row.text(QStringLiteral("City")));
+    State->setText(row.text(QStringLiteral("State")));
+    ZipCode->setText(row.text(QStringLiteral("ZipCode")));
+    EMail->setText(row.text(QStringLiteral("Email")));
+    Phone1Mask->setText(row.text(QStringLiteral("Phone1")));
+    Phone2Mask->setText(row.text(QStringLiteral("Phone2")));
+    if (mode == StatusMode::ByStatusWord)
+        SecLevel->setText(row.text(QStringLiteral("SecurityLevel")));
+    Deathdate->setText(row.text(QStringLiteral("DeathDate")));
+    edRecords->setText(row.text(QStringLiteral("RecordNum")));
+
+    // 2. The status choice.
+    if (mode == StatusMode::ByFlags) {
+        // Each set flag chooses its item in turn, so the last one decides.
+        for (int i = 0; i < kStatusFlags.size(); ++i)
+            if (!row.text(kStatusFlags.at(i)).isEmpty())
+                RadioGroup2->setItemIndex(i);
+    } else {
+        const int status = kStatusWords.indexOf(row.text(QStringLiteral("Status")));
+        if (status >= 0)
+            RadioGroup2->setItemIndex(status);
+    }
+
+    // 3. The payroll choice: exact match; empty clears; anything else leaves it.
+    const QString payroll = row.text(QStringLiteral("Payroll"));
+    if (payroll.isEmpty()) {
+        RadioGroup4->setItemIndex(-1);
+    } else {
+        const int choice = kPayrollWords.indexOf(payroll);
+        if (choice >= 0)
+            RadioGroup4->setItemIndex(choice);
+    }
+
+    // 4. The current employee.
+    m_ws.setIds(row.text(QStringLiteral("IDNumber")), {1, 2, 3});
+}
+
+void EditTab::getLastEmployeeRecord() {
+    // Part 4.3: the arrow that points here has done its work.
+    Panel12->SecondArrow->hide();
+
+    Dataset& query = m_ws.query(1);
+    if (m_ws.connection.isOpen()) {
+        try {
+            query.close();
+            query.setSql(QStringLiteral("SELECT count(*) FROM Employee"));
+            query.open();
+            edRecords->setText(query.isEmpty() ? QStringLiteral("0")
+                                               : query.valueAt(0, 0).toString());
+        } catch (const std::exception& e) {
+            m_ws.employeeTab->edMess->setText(QString::fromUtf8(e.what()));
+        }
+    }
+
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum DESC LIMIT 1"));
+    query.open();
+    if (query.isEmpty()) {
+        query.close();
+        Edit1->setText(QStringLiteral("No record found."));
+        return;
+    }
+    fillFromRow(query, StatusMode::ByFlags);
+    query.close();
+}
+
+void EditTab::firstNameClick() {
+    if (edRecords->text().isEmpty())
+        m_ws.messages.inform(QStringLiteral("There are no records to edit. Please see above and "
+                                            "click on \"Enter New Employee\""));
+}
+
+void EditTab::writeChanges() {
+    const QString record = edRecords->text();
+    if (record.isEmpty()) {
+        m_ws.messages.inform(kInvalidRecord);
+        return;
+    }
+
+    Dataset& query = m_ws.query(1);
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE RecordNum = :RecNum"));
+    bool isNumber = false;
+    const qint64 number = record.toLongLong(&isNumber);
+    query.setParam(QStringLiteral("RecNum"), isNumber ? QVariant(number) : QVariant(record));
+    query.open();
+    if (query.isEmpty()) {
+        // Decided: a record number that names no row is refused, nothing is appended.
+        query.close();
+        m_ws.messages.inform(kInvalidRecord);
+        return;
+    }
+
+    query.edit();
+    try {
+        const auto assign = [&query](const char* column, const QString& text) {
+            query.setField(QString::fromLatin1(column), text);
+        };
+        assign("IDNumber", IDNumber->text());
+        assign("SSNum", SocSecMask1->text());
+        assign("FirstName", FirstName->text());
+        assign("MiddleName", MiddleName->text());
+        assign("LastName", LastName->text());
+        assign("Suffix", Suffix->text());
+        assign("Title", Title->text());
+        assign("Birthdate", BirthEdit1->text());
+        assign("HireDate", HireEdit->text());
+        assign("ReHireDate", ReHireEdit->text());
+        assign("TermDate", TermDateEdit->text());
+        assign("TermReason", TermReason->text());
+        assign("Address1", Address1->text());
+        assign("Address2", Address2->text());
+        assign("City", City->text());
+        assign("State", State->text());
+        assign("ZipCode", ZipCode->text());
+        assign("Email", EMail->text());
+        assign("Phone1", Phone1Mask->text());
+        assign("Phone2", Phone2Mask->text());
+        assign("SecurityLevel", SecLevel->text());
+        assign("DeathDate", Deathdate->text());
+
+        // Status and flags; "PART TIME" and no choice leave the flags as stored.
+        const int status = RadioGroup2->itemIndex();
+        if (status >= 0) {
+            assign("Status", kStatusWords.at(status));
+            if (status < kStatusFlags.size())
+                for (int i = 0; i < kStatusFlags.size(); ++i)
+                    query.setField(kStatusFlags.at(i),
+                                   i == status ? kStatusWords.at(i) : QString());
+        }
+        const int payroll = RadioGroup4->itemIndex();
+        assign("Payroll", payroll >= 0 ? kPayrollWords.at(payroll) : QString());
+
+        // ISO twins; an empty US date leaves its twin as stored, a bad one stops the write.
+        const QDate today = m_ws.clock.today();
+        const std::pair<const char*, const char*> twins[] = {{"ISOBirthdate", "Birthdate"},
+                                                             {"ISORehireDate", "ReHireDate"},
+                                                             {"ISOHireDate", "HireDate"},
+                                                             {"ISOTermDate", "TermDate"},
+                                                             {"ISODeathDate", "DeathDate"}};
+        for (const auto& [iso, us] : twins) {
+            const QString usText = query.field(QString::fromLatin1(us));
+            if (!usText.isEmpty())
+                assign(iso, DateText::usToIso(usText, today));
+        }
+
+        query.post();
+        query.applyUpdates();
+    } catch (...) {
+        query.cancelUpdates();
+        query.close();
+        throw;
+    }
+    m_ws.commit();
+
+    m_ws.messages.inform(QStringLiteral("Record Updated and Re-Written"));
+    m_ws.messages.inform(QStringLiteral("Update EEOC Record If Status Has Changed"));
+    if (record == QLatin1String("1"))
+        m_ws.messages.inform(
+            QStringLiteral("Now would be a good time to go to setup and change your password"));
+
+    for (int list : {3, 4}) {
+        Dataset& employees = m_ws.query(list);
+        employees.setSql(QStringLiteral("SELECT * FROM Employee"));
+        employees.open();
+    }
+}
+
+// --- Part 4.6 ---------------------------------------------------------------------------
+
+void EditTab::findButtonClick() {
+    Dataset& results = m_ws.query(2);
+    results.close();
+    const int kind = RadioGroup1->itemIndex();
+    const QString term = SearchEditBox->text();
+    if (kind < 0)
+        m_ws.messages.inform(QStringLiteral("Select Either by Last Name, ID or SS#"));
+    if (term.isEmpty())
+        m_ws.messages.inform(QStringLiteral(
+            "YOU DID NOT ENTER A SEARCH TERM FOR THE EMPLOYEES LAST NAME, ID OR SS#"));
+    EditRecordBtn->hide();
+    if (kind < 0 || term.isEmpty())
+        return;
+
+    // The grid shows text columns in full already.
+    const SearchKind& search = kSearchKinds[kind];
+    m_ws.messages.inform(search.announcement + term);
+    results.setSql(search.sql);
+    results.setParam(QStringLiteral("Term"), QString(term + QLatin1Char('%')));
+    results.open();
+    SearchBox->hide();
+    Panel1->show();
+}
+
+void EditTab::gridCellClick() {
+    m_ws.messages.inform(QStringLiteral("Getting Information"));
+    EditRecordBtn->show();
+    m_selectedId = m_ws.query(2).field(QStringLiteral("IDNumber"));
+    m_ws.messages.inform(QStringLiteral("Resolving Information For ID ") + m_selectedId);
+    EditRecordBtn->setText(QStringLiteral("Edit Record ID # ") + m_selectedId + QLatin1Char('?'));
+}
+
+void EditTab::editRecordBtnClick() {
+    if (m_selectedId.isEmpty())
+        return;
+    Dataset& query = m_ws.query(1);
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :ID"));
+    query.setParam(QStringLiteral("ID"), m_selectedId);
+    query.open();
+    Panel1->hide();
+    fillFromRow(query, StatusMode::ByFlags);
+    query.close();
 }

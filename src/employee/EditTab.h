@@ -1,18 +1,28 @@
 #pragma once
 
+#include "employee/NewEmployeePanel.h"
 #include "ui/TabPage.h"
 
+#include <QDate>
+
+class Dataset;
+class DataGrid;
 class DateEdit;
-class QGroupBox;
-class QPushButton;
-class RadioGroup;
+class MaskedEdit;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class RadioGroup;
 class ReadOnlyBox;
+class RecordNavigator;
 
-// The "Add New or Edit" tab: the full employee form, the new-employee panel and the
-// death-date panel.
+// The "Add New or Edit" tab (Parts 4.4 and 4.6): the edit area that shows one employee's
+// master record and writes it back, the record navigator over the employee list (query 3),
+// "Get Last Employee Record", and the tab's own records search with its results grid.
+// The new-employee panel (Panel12, Part 4.3) is drawn over the middle of the edit area; the
+// death-date panel (Panel6, Part 4.5) holds the date of death box.
 class EditTab : public TabPage {
     Q_OBJECT
 public:
@@ -21,16 +31,91 @@ public:
     // Calendar limits counted from the day the window was created.
     void setDateLimits(const QDate& today);
 
-    ReadOnlyBox* IDNumber;
+    // The tab's loading step, run by the tab change (Part 4.4 "When the tab is shown").
+    void load() override;
+
+    // How a fill chooses the status item: from the four flag columns (the last non-empty of
+    // Active, InActive, Retired, Deceased decides) or from the Status word.
+    enum class StatusMode { ByFlags, ByStatusWord };
+    // Fills the edit area from the current row of `row` and makes that employee current
+    // (Part 4.4 "Fill the edit area from a row"). In ByFlags mode SecLevel keeps its text.
+    void fillFromRow(Dataset& row, StatusMode mode);
+
+    // "Get Last Employee Record" (QueryClick): loads the employee with the highest record
+    // number. Its first step hides Panel12->SecondArrow (Part 4.3).
+    void getLastEmployeeRecord();
+
+    // --- The edit area (Part 4.4), in the order of the column table.
+    ReadOnlyBox* IDNumber;   // "ID/Clock Number"
+    MaskedEdit* SocSecMask1; // "Social Security", read-only
+    QLineEdit* FirstName;
+    QLineEdit* MiddleName;
+    QLineEdit* LastName;
+    QLineEdit* Suffix;
+    QLineEdit* Title;
+    DateEdit* BirthEdit1;
     DateEdit* HireEdit;
-    QFrame* Panel6; // death-date panel
+    DateEdit* ReHireEdit;
+    DateEdit* TermDateEdit;
+    QLineEdit* TermReason;
+    QLineEdit* Address1;
+    QLineEdit* Address2;
+    QLineEdit* City;
+    QLineEdit* State;
+    QLineEdit* ZipCode;
+    QLineEdit* EMail;
+    MaskedEdit* Phone1Mask;
+    MaskedEdit* Phone2Mask;
+    QLineEdit* SecLevel; // digits only
+    QFrame* Panel6;      // death-date panel, hidden
     DateEdit* Deathdate;
-    QFrame* Panel12; // new-employee panel
-    DateEdit* NewHireEdit;
-    QLabel* FirstArrow;
+    ReadOnlyBox* edRecords;  // record number of the employee shown
     RadioGroup* RadioGroup2; // status
     RadioGroup* RadioGroup4; // payroll
-    QGroupBox* SearchBox;    // records search
-    QPushButton* EditRecordBtn;
+    DateEdit* ISOBirthday;   // hidden ISO twin of the birth date
+
+    QPushButton* Post;  // "Write Changes"
+    QPushButton* Query; // "Get Last Employee Record"
+    RecordNavigator* DBNavigator1;
     QLineEdit* Tab2ID;
+    QLineEdit* Edit1;    // receives "No record found."
+    QLabel* StaticText2; // security warning
+
+    // --- The new-employee panel and the controls of its flow placed in this tab's layout.
+    NewEmployeePanel* Panel12;
+    QLabel* FirstArrow; // owned by Panel12's flow, placed here
+
+    // --- Records search (Part 4.6).
+    QPushButton* Search;     // "Records Search"
+    QGroupBox* SearchBox;    // the search group
+    RadioGroup* RadioGroup1; // "Search By"
+    QLineEdit* SearchEditBox;
+    QPushButton* FindButton;
+    QPushButton* CloseFindPanel;
+    QFrame* Panel1; // results panel
+    DataGrid* DBGrid1;
+    QPushButton* EditRecordBtn;
+    QPushButton* ClosePanel;
+
+    // The ID number of the last row clicked in the results grid; empty until a row is clicked.
+    QString selectedId() const { return m_selectedId; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildEditArea(QWidget* area);
+    void buildSearch();
+    void wireHandlers();
+    void placeNewEmployeePanel();
+
+    // Event handlers.
+    void firstNameClick();
+    void writeChanges();
+    void findButtonClick();
+    void gridCellClick();
+    void editRecordBtnClick();
+
+    QWidget* m_editArea = nullptr; // what Panel12 is centred over
+    QString m_selectedId;
 };
