@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     environment.reportsFolder = QDir::current().filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
-    environment.endProgram = [] { QCoreApplication::exit(0); };
+    environment.endProgram = [] {
+        QCoreApplication::exit(0);
+    };
 
     Vardeen program(environment);
     program.show();

@@ -1,6 +1,5 @@
 // The "Add New or Edit" tab: the loading step, the fill of the edit area, "Get Last Employee
-// Record", the record navigator, "Write Changes", the tab's field checks and its records search
-// (Parts 4.1, 4.4, 4.6).
+// Record", the record navigator, "Write Changes", the tab's field checks and its records search.
 #include "app/LoginWindow.h"
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"

@@ -17,9 +17,8 @@
 
 namespace {
 
-const QStringList kFound = {
-    QStringLiteral("Found 1 avalible registered Password/Usernames"),
-    QStringLiteral("Found 0 employees registered in VARDEEN4 database")};
+const QStringList kFound = {QStringLiteral("Found 1 avalible registered Password/Usernames"),
+                            QStringLiteral("Found 0 employees registered in VARDEEN4 database")};
 
 QStringList firstRunTexts(const QString& user, const QString& password) {
     const QString credentials =
@@ -102,12 +101,18 @@ void StartupTest::logIn_data() {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("passes");
-    QTest::newRow("hashed password") << "admin" << "walnut784" << true;
-    QTest::newRow("plain text from an older file") << "clerk" << "Plain1" << true;
-    QTest::newRow("wrong password") << "admin" << "walnut785" << false;
-    QTest::newRow("password in other case") << "clerk" << "plain1" << false;
-    QTest::newRow("user name in other case") << "Admin" << "walnut784" << false;
-    QTest::newRow("empty without empty account") << "" << "" << false;
+    QTest::newRow("hashed password") << "admin"
+                                     << "walnut784" << true;
+    QTest::newRow("plain text from an older file") << "clerk"
+                                                   << "Plain1" << true;
+    QTest::newRow("wrong password") << "admin"
+                                    << "walnut785" << false;
+    QTest::newRow("password in other case") << "clerk"
+                                            << "plain1" << false;
+    QTest::newRow("user name in other case") << "Admin"
+                                             << "walnut784" << false;
+    QTest::newRow("empty without empty account") << ""
+                                                 << "" << false;
 }
 
 void StartupTest::logIn() {
@@ -168,7 +173,8 @@ void StartupTest::cancelAndCloseEndTheProgram() {
     program.messages.clear();
     QTest::mouseClick(child<QPushButton>(&vardeen.login(), QStringLiteral("CancelLogin")),
                       Qt::LeftButton);
-    QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("Quitting - Your Data is Secured")});
+    QCOMPARE(program.messages.texts(),
+             QStringList{QStringLiteral("Quitting - Your Data is Secured")});
     QCOMPARE(program.endRequests, 1);
 
     program.messages.clear();
@@ -196,8 +202,9 @@ void StartupTest::emptyDatabaseLeadsToAddNew() {
     for (int tab : {0, 2, 8}) {
         program.messages.clear();
         chooseTab(main.PageControl1, tab);
-        QCOMPARE(program.messages.texts(),
-                 QStringList{QStringLiteral("Please Click On Add New To Enter Your First Employee")});
+        QCOMPARE(
+            program.messages.texts(),
+            QStringList{QStringLiteral("Please Click On Add New To Enter Your First Employee")});
         QCOMPARE(main.PageControl1->currentWidget(), edit);
     }
 }
@@ -211,14 +218,30 @@ void StartupTest::startShowsMostRecentEmployee_data() {
     QTest::addColumn<QString>("banner");
     QTest::addColumn<bool>("edit5Visible");
     // The clock stands at 2024-06-01 12:00.
-    QTest::newRow("active veteran") << "06/01/2000" << "03/15/2010" << "Active" << "24" << "14"
+    QTest::newRow("active veteran") << "06/01/2000"
+                                    << "03/15/2010"
+                                    << "Active"
+                                    << "24"
+                                    << "14"
                                     << "ACTIVE" << false;
-    QTest::newRow("new hire") << "06/01/2000" << "11/14/2023" << "InActive" << "24"
-                              << "Less Than One Year Service" << "INACTIVE STATUS" << false;
-    QTest::newRow("part time keeps banner") << "" << "" << "PartTime" << "Age"
-                                            << "Years of Service" << "***" << true;
-    QTest::newRow("deceased") << "" << "01/02/2000" << "Deceased" << "Age" << "24" << "DECEASED"
-                              << false;
+    QTest::newRow("new hire") << "06/01/2000"
+                              << "11/14/2023"
+                              << "InActive"
+                              << "24"
+                              << "Less Than One Year Service"
+                              << "INACTIVE STATUS" << false;
+    QTest::newRow("part time keeps banner") << ""
+                                            << ""
+                                            << "PartTime"
+                                            << "Age"
+                                            << "Years of Service"
+                                            << "***" << true;
+    QTest::newRow("deceased") << ""
+                              << "01/02/2000"
+                              << "Deceased"
+                              << "Age"
+                              << "24"
+                              << "DECEASED" << false;
 }
 
 void StartupTest::startShowsMostRecentEmployee() {
@@ -287,9 +310,8 @@ void StartupTest::missingTableShowsErrorBoxes() {
     program.exec(QStringLiteral("DROP TABLE Employee"));
     Vardeen& vardeen = program.start();
     vardeen.show();
-    QCOMPARE(program.messages.errors(),
-             (QStringList{QStringLiteral("no such table: employee"),
-                          QStringLiteral("no such table: Employee")}));
+    QCOMPARE(program.messages.errors(), (QStringList{QStringLiteral("no such table: employee"),
+                                                     QStringLiteral("no such table: Employee")}));
     MainWindow& main = vardeen.mainWindow();
     main.show();
     program.messages.clear();

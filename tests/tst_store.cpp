@@ -89,8 +89,9 @@ void StoreTest::updateNamesExactlyOneRowOfATableWithoutKey() {
     query.post();
     query.applyUpdates();
     m_connection->commit();
-    QCOMPARE(m_program->scalar(QStringLiteral("SELECT group_concat(ContactFName, ',') FROM "
-                                              "(SELECT ContactFName FROM Dependent ORDER BY rowid)"))
+    QCOMPARE(m_program
+                 ->scalar(QStringLiteral("SELECT group_concat(ContactFName, ',') FROM "
+                                         "(SELECT ContactFName FROM Dependent ORDER BY rowid)"))
                  .toString(),
              QStringLiteral("Ann,Beth"));
 }
@@ -157,8 +158,9 @@ void StoreTest::pendingChangesCanBeDroppedOrApplied() {
     query.setField(QStringLiteral("UserName"), QStringLiteral("carol"));
     query.applyUpdates();
     m_connection->commit();
-    QCOMPARE(m_program->scalar(QStringLiteral("SELECT group_concat(UserName, ',') FROM "
-                                              "(SELECT UserName FROM Setup ORDER BY UserID)"))
+    QCOMPARE(m_program
+                 ->scalar(QStringLiteral("SELECT group_concat(UserName, ',') FROM "
+                                         "(SELECT UserName FROM Setup ORDER BY UserID)"))
                  .toString(),
              QStringLiteral("admin,robert,carol"));
 }
@@ -166,9 +168,12 @@ void StoreTest::pendingChangesCanBeDroppedOrApplied() {
 void StoreTest::failureCarriesSqliteMessage_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing table") << "SELECT * FROM Nope" << "no such table: Nope";
-    QTest::newRow("missing column") << "SELECT Nope FROM Employee" << "no such column: Nope";
-    QTest::newRow("syntax") << "SELEC 1" << "near \"SELEC\": syntax error";
+    QTest::newRow("missing table") << "SELECT * FROM Nope"
+                                   << "no such table: Nope";
+    QTest::newRow("missing column") << "SELECT Nope FROM Employee"
+                                    << "no such column: Nope";
+    QTest::newRow("syntax") << "SELEC 1"
+                            << "near \"SELEC\": syntax error";
 }
 
 void StoreTest::failureCarriesSqliteMessage() {

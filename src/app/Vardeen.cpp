@@ -5,7 +5,8 @@
 
 #include <QApplication>
 
-Vardeen::Vardeen(Environment environment, bool loadSettings) : m_env(std::move(environment)) {
+Vardeen::Vardeen(Environment environment, bool loadSettings)
+    : m_env(std::move(environment)) {
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     if (loadSettings)
         m_env.settings = Settings::load(m_env.programFolder);
@@ -22,4 +23,6 @@ Vardeen::~Vardeen() {
     m_login.reset();
 }
 
-void Vardeen::show() { m_login->show(); }
+void Vardeen::show() {
+    m_login->show();
+}

@@ -19,8 +19,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -387,7 +387,7 @@ void EditTab::buildSearch() {
 void EditTab::wireHandlers() {
     MessageSink& messages = m_ws.messages;
 
-    // Checks of Part 4.1 on this tab.
+    // Field checks of this tab.
     FieldChecks::reportIncomplete(m_ws, Phone1Mask, FieldChecks::MaskPair::Phone1);
     FieldChecks::reportIncomplete(m_ws, Phone2Mask, FieldChecks::MaskPair::Phone2);
     FieldChecks::reportIncomplete(m_ws, SocSecMask1, FieldChecks::MaskPair::SocialSecurity);
@@ -395,7 +395,7 @@ void EditTab::wireHandlers() {
     FieldChecks::noticeOnClick(m_ws, edRecords, FieldChecks::kReadOnlyNotice);
     FieldChecks::noticeOnClick(m_ws, SocSecMask1, FieldChecks::kSecurityNotice);
 
-    // Part 4.4.
+    // Edit and write-back.
     connectGuarded(Query, &QPushButton::clicked, this, messages,
                    [this](bool) { getLastEmployeeRecord(); });
     connectGuarded(DBNavigator1, &RecordNavigator::buttonClicked, this, messages,
@@ -405,7 +405,7 @@ void EditTab::wireHandlers() {
                    });
     connectGuarded(Post, &QPushButton::clicked, this, messages, [this](bool) { writeChanges(); });
 
-    // Part 4.6.
+    // Records search.
     connectGuarded(Search, &QPushButton::clicked, this, messages,
                    [this](bool) { SearchBox->show(); });
     connectGuarded(CloseFindPanel, &QPushButton::clicked, this, messages,
@@ -466,7 +466,7 @@ void EditTab::placeNewEmployeePanel() {
     Panel12->raise();
 }
 
-// --- Part 4.4 ---------------------------------------------------------------------------
+// --- Edit and write-back -------------------------------------------------------------------
 
 void EditTab::load() {
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 7, 3});
@@ -588,7 +588,7 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
 }
 
 void EditTab::getLastEmployeeRecord() {
-    // Part 4.3: the arrow that points here has done its work.
+    // The arrow that points here has done its work.
     Panel12->SecondArrow->hide();
 
     Dataset& query = m_ws.query(1);
@@ -718,7 +718,7 @@ void EditTab::writeChanges() {
     }
 }
 
-// --- Part 4.6 ---------------------------------------------------------------------------
+// --- Records search --------------------------------------------------------------------------
 
 void EditTab::findButtonClick() {
     Dataset& results = m_ws.query(2);

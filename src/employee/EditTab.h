@@ -18,11 +18,11 @@ class RadioGroup;
 class ReadOnlyBox;
 class RecordNavigator;
 
-// The "Add New or Edit" tab (Parts 4.4 and 4.6): the edit area that shows one employee's
+// The "Add New or Edit" tab: the edit area that shows one employee's
 // master record and writes it back, the record navigator over the employee list (query 3),
 // "Get Last Employee Record", and the tab's own records search with its results grid.
-// The new-employee panel (Panel12, Part 4.3) is drawn over the middle of the edit area; the
-// death-date panel (Panel6, Part 4.5) holds the date of death box.
+// The new-employee panel (Panel12) is drawn over the middle of the edit area; the
+// death-date panel (Panel6) holds the date of death box.
 class EditTab : public TabPage {
     Q_OBJECT
 public:
@@ -31,21 +31,22 @@ public:
     // Calendar limits counted from the day the window was created.
     void setDateLimits(const QDate& today);
 
-    // The tab's loading step, run by the tab change (Part 4.4 "When the tab is shown").
+    // The tab's loading step, run by the tab change.
     void load() override;
 
     // How a fill chooses the status item: from the four flag columns (the last non-empty of
     // Active, InActive, Retired, Deceased decides) or from the Status word.
     enum class StatusMode { ByFlags, ByStatusWord };
     // Fills the edit area from the current row of `row` and makes that employee current
-    // (Part 4.4 "Fill the edit area from a row"). In ByFlags mode SecLevel keeps its text.
+    // (the one fill every way of loading an employee uses). In ByFlags mode SecLevel keeps its
+    // text.
     void fillFromRow(Dataset& row, StatusMode mode);
 
     // "Get Last Employee Record" (QueryClick): loads the employee with the highest record
-    // number. Its first step hides Panel12->SecondArrow (Part 4.3).
+    // number. Its first step hides Panel12->SecondArrow: that arrow points at this button.
     void getLastEmployeeRecord();
 
-    // --- The edit area (Part 4.4), in the order of the column table.
+    // --- The edit area, in the order of the Employee columns.
     ReadOnlyBox* IDNumber;   // "ID/Clock Number"
     MaskedEdit* SocSecMask1; // "Social Security", read-only
     QLineEdit* FirstName;
@@ -85,7 +86,7 @@ public:
     NewEmployeePanel* Panel12;
     QLabel* FirstArrow; // owned by Panel12's flow, placed here
 
-    // --- Records search (Part 4.6).
+    // --- Records search.
     QPushButton* Search;     // "Records Search"
     QGroupBox* SearchBox;    // the search group
     RadioGroup* RadioGroup1; // "Search By"

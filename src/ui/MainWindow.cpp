@@ -109,7 +109,8 @@ void MainWindow::onPageChosen(int index) {
     if (work.valueAt(0, 0).toLongLong() == 0) {
         work.close();
         PageControl1->showPage(m_ws.editTab);
-        m_ws.messages.inform(QStringLiteral("Please Click On Add New To Enter Your First Employee"));
+        m_ws.messages.inform(
+            QStringLiteral("Please Click On Add New To Enter Your First Employee"));
         return;
     }
     for (int box = 2; box <= 7; ++box)

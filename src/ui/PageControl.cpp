@@ -1,6 +1,7 @@
 #include "ui/PageControl.h"
 
-PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
+PageControl::PageControl(QWidget* parent)
+    : QTabWidget(parent) {
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_programmatic)
             emit pageChosen(index);

@@ -25,7 +25,9 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, QWidget* 
     });
 }
 
-int RadioGroup::itemIndex() const { return m_index; }
+int RadioGroup::itemIndex() const {
+    return m_index;
+}
 
 void RadioGroup::setItemIndex(int index) {
     if (index < -1 || index >= m_items.size())

@@ -11,26 +11,26 @@ RecordNavigator::RecordNavigator(Buttons buttons, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    struct Spec {
+    struct ButtonInfo {
         Button which;
         const char* name;
         QStyle::StandardPixmap icon;
     };
-    const Spec specs[] = {{First, "First", QStyle::SP_MediaSkipBackward},
-                          {Prior, "Prior", QStyle::SP_MediaSeekBackward},
-                          {Next, "Next", QStyle::SP_MediaSeekForward},
-                          {Last, "Last", QStyle::SP_MediaSkipForward},
-                          {Refresh, "Refresh", QStyle::SP_BrowserReload}};
-    for (const Spec& spec : specs) {
-        if (!buttons.testFlag(spec.which))
+    const ButtonInfo infos[] = {{First, "First", QStyle::SP_MediaSkipBackward},
+                                {Prior, "Prior", QStyle::SP_MediaSeekBackward},
+                                {Next, "Next", QStyle::SP_MediaSeekForward},
+                                {Last, "Last", QStyle::SP_MediaSkipForward},
+                                {Refresh, "Refresh", QStyle::SP_BrowserReload}};
+    for (const ButtonInfo& info : infos) {
+        if (!buttons.testFlag(info.which))
             continue;
         auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setToolTip(QString::fromLatin1(spec.name));
-        button->setIcon(style()->standardIcon(spec.icon));
+        button->setObjectName(QString::fromLatin1(info.name));
+        button->setToolTip(QString::fromLatin1(info.name));
+        button->setIcon(style()->standardIcon(info.icon));
         layout->addWidget(button);
-        m_buttons.insert(spec.which, button);
-        const Button which = spec.which;
+        m_buttons.insert(info.which, button);
+        const Button which = info.which;
         connect(button, &QToolButton::clicked, this, [this, which] { emit buttonClicked(which); });
     }
     layout->addStretch();

@@ -4,8 +4,7 @@
 
 #include <QLineEdit>
 
-TabPage::TabPage(Workspace& workspace, const QString& name, const QString& caption,
-                 QWidget* parent)
+TabPage::TabPage(Workspace& workspace, const QString& name, const QString& caption, QWidget* parent)
     : QWidget(parent)
     , m_ws(workspace)
     , m_caption(caption) {

@@ -30,15 +30,16 @@ sqlite3_stmt* prepared(sqlite3* db, const QString& sql, const QVariantList& valu
         else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
             sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
         else
-            sqlite3_bind_text(stmt, i + 1, v.toString().toUtf8().constData(), -1,
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
     }
     return stmt;
 }
 
 } // namespace
 
-TestProgram::TestProgram() { QVERIFY2(m_dir.isValid(), "no temporary folder"); }
+TestProgram::TestProgram() {
+    QVERIFY2(m_dir.isValid(), "no temporary folder");
+}
 
 QString TestProgram::databasePath() const {
     return QDir(folder()).filePath(Environment::databaseFileName());
@@ -92,7 +93,9 @@ void TestProgram::addEmployee(int recordNum, const QString& id, const QString& f
     auto iso = [&](const QString& us) {
         return us.isEmpty() ? QVariant() : QVariant(DateText::usToIso(us, today));
     };
-    auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    auto text = [](const QString& s) {
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    };
     exec(QStringLiteral("INSERT INTO Employee (RecordNum, IDNumber, FirstName, LastName, "
                         "Birthdate, ISOBirthdate, HireDate, ISOHireDate, Status, Active) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -106,7 +109,9 @@ Vardeen& TestProgram::start() {
     environment.reportsFolder = QDir(folder()).filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
-    environment.endProgram = [this] { ++endRequests; };
+    environment.endProgram = [this] {
+        ++endRequests;
+    };
     m_program = std::make_unique<Vardeen>(environment);
     return *m_program;
 }

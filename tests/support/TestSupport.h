@@ -34,7 +34,8 @@ public:
 
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(const QDateTime& at) : moment(at) {}
+    explicit FixedClock(const QDateTime& at)
+        : moment(at) {}
     QDateTime now() const override { return moment; }
     QDateTime moment;
 };
