@@ -88,11 +88,36 @@ private:
     QHash<QString, QVariant> m_values;
 };
 
+// The edit boxes from a row, IDNumber to edRecords.
+void setBoxes(EditTab& tab, const RowCopy& row, bool withSecurityLevel) {
+    tab.IDNumber->setText(row.text(QStringLiteral("IDNumber")));
+    tab.SocSecMask1->setText(row.text(QStringLiteral("SSNum")));
+    tab.FirstName->setText(row.text(QStringLiteral("FirstName")));
+    tab.MiddleName->setText(row.text(QStringLiteral("MiddleName")));
+    tab.LastName->setText(row.text(QStringLiteral("LastName")));
+    tab.Suffix->setText(row.text(QStringLiteral("Suffix")));
+    tab.Title->setText(row.text(QStringLiteral("Title")));
+    tab.BirthEdit1->setText(row.text(QStringLiteral("Birthdate")));
+    tab.HireEdit->setText(row.text(QStringLiteral("HireDate")));
+    tab.ReHireEdit->setText(row.text(QStringLiteral("ReHireDate")));
+    tab.TermDateEdit->setText(row.text(QStringLiteral("TermDate")));
+    tab.TermReason->setText(row.text(QStringLiteral("TermReason")));
+    tab.Address1->setText(row.text(QStringLiteral("Address1")));
+    tab.Address2->setText(row.text(QStringLiteral("Address2")));
+    tab.City->setText(row.text(QStringLiteral("City")));
+    tab.State->setText(row.text(QStringLiteral("State")));
+    tab.ZipCode->setText(row.text(QStringLiteral("ZipCode")));
+    tab.EMail->setText(row.text(QStringLiteral("Email")));
+    tab.Phone1Mask->setText(row.text(QStringLiteral("Phone1")));
+    tab.Phone2Mask->setText(row.text(QStringLiteral("Phone2")));
+    if (withSecurityLevel)
+        tab.SecLevel->setText(row.text(QStringLiteral("SecurityLevel")));
+    tab.Deathdate->setText(row.text(QStringLiteral("DeathDate")));
+    tab.edRecords->setText(row.text(QStringLiteral("RecordNum")));
+}
+
 DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
-    auto* box = new DateEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayForm(DateEdit::Form::Us);
-    box->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+    auto* box = new DateEdit(name, DateEdit::Form::Us, parent);
     box->setToolTip(tip);
     return box;
 }
@@ -278,9 +303,7 @@ void EditTab::buildEditArea(QWidget* area) {
     State = textBox(area, QStringLiteral("State"), QStringLiteral("State"));
     ZipCode = textBox(area, QStringLiteral("ZipCode"), QStringLiteral("ZipCode"));
 
-    ISOBirthday = new DateEdit(area);
-    ISOBirthday->setObjectName(QStringLiteral("ISOBirthday"));
-    ISOBirthday->setDisplayForm(DateEdit::Form::Iso);
+    ISOBirthday = new DateEdit(QStringLiteral("ISOBirthday"), DateEdit::Form::Iso, area);
     ISOBirthday->hide();
 
     RadioGroup2 = new RadioGroup(QStringLiteral("Status"),
@@ -504,30 +527,8 @@ void EditTab::load() {
         RadioGroup4->setItemIndex(choice);
     }
 
-    FirstName->setText(row.text(QStringLiteral("FirstName")));
-    MiddleName->setText(row.text(QStringLiteral("MiddleName")));
-    LastName->setText(row.text(QStringLiteral("LastName")));
-    Suffix->setText(row.text(QStringLiteral("Suffix")));
-    Title->setText(row.text(QStringLiteral("Title")));
-    IDNumber->setText(row.text(QStringLiteral("IDNumber")));
-    SocSecMask1->setText(row.text(QStringLiteral("SSNum")));
-    BirthEdit1->setText(row.text(QStringLiteral("Birthdate")));
+    setBoxes(*this, row, true);
     ISOBirthday->setText(row.text(QStringLiteral("ISOBirthdate")));
-    HireEdit->setText(row.text(QStringLiteral("Hiredate")));
-    ReHireEdit->setText(row.text(QStringLiteral("ReHireDate")));
-    TermDateEdit->setText(row.text(QStringLiteral("TermDate")));
-    TermReason->setText(row.text(QStringLiteral("TermReason")));
-    Address1->setText(row.text(QStringLiteral("Address1")));
-    Address2->setText(row.text(QStringLiteral("Address2")));
-    City->setText(row.text(QStringLiteral("City")));
-    State->setText(row.text(QStringLiteral("State")));
-    ZipCode->setText(row.text(QStringLiteral("ZipCode")));
-    EMail->setText(row.text(QStringLiteral("Email")));
-    Phone1Mask->setText(row.text(QStringLiteral("Phone1")));
-    Phone2Mask->setText(row.text(QStringLiteral("Phone2")));
-    edRecords->setText(row.text(QStringLiteral("RecordNum")));
-    SecLevel->setText(row.text(QStringLiteral("SecurityLevel")));
-    Deathdate->setText(row.text(QStringLiteral("DeathDate")));
 
     query.close();
 }
@@ -535,31 +536,8 @@ void EditTab::load() {
 void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
     const RowCopy row(dataset);
 
-    // 1. The boxes, IDNumber to edRecords; SecLevel only by status word.
-    IDNumber->setText(row.text(QStringLiteral("IDNumber")));
-    SocSecMask1->setText(row.text(QStringLiteral("SSNum")));
-    FirstName->setText(row.text(QStringLiteral("FirstName")));
-    MiddleName->setText(row.text(QStringLiteral("MiddleName")));
-    LastName->setText(row.text(QStringLiteral("LastName")));
-    Suffix->setText(row.text(QStringLiteral("Suffix")));
-    Title->setText(row.text(QStringLiteral("Title")));
-    BirthEdit1->setText(row.text(QStringLiteral("Birthdate")));
-    HireEdit->setText(row.text(QStringLiteral("HireDate")));
-    ReHireEdit->setText(row.text(QStringLiteral("ReHireDate")));
-    TermDateEdit->setText(row.text(QStringLiteral("TermDate")));
-    TermReason->setText(row.text(QStringLiteral("TermReason")));
-    Address1->setText(row.text(QStringLiteral("Address1")));
-    Address2->setText(row.text(QStringLiteral("Address2")));
-    City->setText(row.text(QStringLiteral("City")));
-    State->setText(row.text(QStringLiteral("State")));
-    ZipCode->setText(row.text(QStringLiteral("ZipCode")));
-    EMail->setText(row.text(QStringLiteral("Email")));
-    Phone1Mask->setText(row.text(QStringLiteral("Phone1")));
-    Phone2Mask->setText(row.text(QStringLiteral("Phone2")));
-    if (mode == StatusMode::ByStatusWord)
-        SecLevel->setText(row.text(QStringLiteral("SecurityLevel")));
-    Deathdate->setText(row.text(QStringLiteral("DeathDate")));
-    edRecords->setText(row.text(QStringLiteral("RecordNum")));
+    // 1. The boxes; SecLevel only by status word.
+    setBoxes(*this, row, mode == StatusMode::ByStatusWord);
 
     // 2. The status choice.
     if (mode == StatusMode::ByFlags) {

@@ -40,10 +40,7 @@ QLabel* arrow(QWidget* parent, const QString& name) {
 }
 
 DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
-    auto* box = new DateEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayForm(DateEdit::Form::Us);
-    box->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+    auto* box = new DateEdit(name, DateEdit::Form::Us, parent);
     box->setToolTip(tip);
     box->setMaxLength(10);
     return box;

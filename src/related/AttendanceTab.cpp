@@ -12,10 +12,7 @@
 namespace {
 
 DateEdit* isoDateBox(QWidget* parent, const QString& name) {
-    auto* box = new DateEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayForm(DateEdit::Form::Iso);
-    box->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    auto* box = new DateEdit(name, DateEdit::Form::Iso, parent);
     box->setToolTip(
         QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 or 5/9/1955"));
     return box;

@@ -43,10 +43,7 @@ DependentTab::DependentTab(Workspace& workspace, QWidget* parent)
     D_SSNum->setReadOnly(true);
     ContactPhoneMask = phoneBox(this, QStringLiteral("ContactPhoneMask"));
     ContactPhoneMask2 = phoneBox(this, QStringLiteral("ContactPhoneMask2"));
-    ContactBirthEdit = new DateEdit(this);
-    ContactBirthEdit->setObjectName(QStringLiteral("ContactBirthEdit"));
-    ContactBirthEdit->setDisplayForm(DateEdit::Form::Us);
-    ContactBirthEdit->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+    ContactBirthEdit = new DateEdit(QStringLiteral("ContactBirthEdit"), DateEdit::Form::Us, this);
     ContactBirthEdit->setToolTip(
         QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 "));
     ContactBirthEdit->setMaxLength(10);

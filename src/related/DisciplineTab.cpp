@@ -12,10 +12,7 @@
 namespace {
 
 DateEdit* isoDateBox(QWidget* parent, const QString& name, const QString& tip = QString()) {
-    auto* box = new DateEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayForm(DateEdit::Form::Iso);
-    box->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    auto* box = new DateEdit(name, DateEdit::Form::Iso, parent);
     box->setToolTip(tip);
     return box;
 }

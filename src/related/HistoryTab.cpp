@@ -19,10 +19,7 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     idRow->addStretch();
     layout->addLayout(idRow);
 
-    PromoDate = new DateEdit(this);
-    PromoDate->setObjectName(QStringLiteral("PromoDate"));
-    PromoDate->setDisplayForm(DateEdit::Form::Iso);
-    PromoDate->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    PromoDate = new DateEdit(QStringLiteral("PromoDate"), DateEdit::Form::Iso, this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Date"), PromoDate);
     layout->addLayout(form);

@@ -12,9 +12,7 @@
 namespace {
 
 DateEdit* dateBox(QWidget* parent, const QString& name, DateEdit::Form form, const QString& hint) {
-    auto* box = new DateEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayForm(form);
+    auto* box = new DateEdit(name, form, parent);
     box->setPlaceholderText(hint);
     return box;
 }

@@ -9,6 +9,14 @@
 #include <QScreen>
 #include <QToolButton>
 
+DateEdit::DateEdit(const QString& name, Form form, QWidget* parent)
+    : DateEdit(parent) {
+    setObjectName(name);
+    setDisplayForm(form);
+    setPlaceholderText(form == Form::Us ? QStringLiteral("MM/DD/YYYY")
+                                        : QStringLiteral("YYYY-MM-DD"));
+}
+
 DateEdit::DateEdit(QWidget* parent)
     : QWidget(parent)
     , m_edit(new QLineEdit(this))

@@ -26,6 +26,8 @@ public:
     enum class Form { Us, Iso };
 
     explicit DateEdit(QWidget* parent = nullptr);
+    // A named box in the given form, with the form's hint ("MM/DD/YYYY" or "YYYY-MM-DD").
+    DateEdit(const QString& name, Form form, QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);
