@@ -46,18 +46,9 @@ public:
     // Starts the program and logs in, so the login window's transaction no longer holds the
     // database file.
     void start() {
-        Vardeen& vardeen = program.start();
-        vardeen.show();
-        QTest::keyClicks(child<QLineEdit>(&vardeen.login(), QStringLiteral("edtUsername")),
-                         QStringLiteral("admin"));
-        QTest::keyClicks(child<QLineEdit>(&vardeen.login(), QStringLiteral("edtPassword")),
-                         QStringLiteral("walnut784"));
-        QTest::mouseClick(child<QPushButton>(&vardeen.login(), QStringLiteral("btnLogin")),
-                          Qt::LeftButton);
-        main = &vardeen.mainWindow();
+        main = &program.startLoggedIn();
         QVERIFY(main->isVisible());
-        QApplication::setActiveWindow(main);
-        active = QTest::qWaitForWindowActive(main);
+        active = main->isActiveWindow();
         ws = &main->workspace();
         edit = ws->editTab;
         program.messages.clear();

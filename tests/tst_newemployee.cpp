@@ -30,20 +30,11 @@ struct Panel {
     explicit Panel(TestProgram& started)
         : program(started) {
         // Logged in, so the login window's transaction no longer holds the file.
-        Vardeen& vardeen = program.start();
-        vardeen.show();
-        QTest::keyClicks(child<QLineEdit>(&vardeen.login(), QStringLiteral("edtUsername")),
-                         QStringLiteral("admin"));
-        QTest::keyClicks(child<QLineEdit>(&vardeen.login(), QStringLiteral("edtPassword")),
-                         QStringLiteral("walnut784"));
-        QTest::mouseClick(child<QPushButton>(&vardeen.login(), QStringLiteral("btnLogin")),
-                          Qt::LeftButton);
-        main = &vardeen.mainWindow();
+        main = &program.startLoggedIn();
         edit = main->workspace().editTab;
         panel = edit->Panel12;
         main->PageControl1->showPage(edit);
-        QApplication::setActiveWindow(main);
-        active = main->isVisible() && QTest::qWaitForWindowActive(main);
+        active = main->isVisible() && main->isActiveWindow();
         program.messages.clear();
     }
     void click(QWidget* button) {

@@ -39,11 +39,6 @@ QStringList firstRunTexts(const QString& user, const QString& password) {
             QStringLiteral("Vardeen4 hopes it makes your life a little easier.")};
 }
 
-void chooseTab(PageControl* pages, int index) {
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
 } // namespace
 
 class StartupTest : public QObject {

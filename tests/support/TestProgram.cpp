@@ -3,8 +3,16 @@
 #include "store/DateText.h"
 #include "store/Schema.h"
 
+#include "app/LoginWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/PageControl.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -114,4 +122,26 @@ Vardeen& TestProgram::start() {
     };
     m_program = std::make_unique<Vardeen>(environment);
     return *m_program;
+}
+
+MainWindow& TestProgram::startLoggedIn() {
+    Vardeen& vardeen = start();
+    vardeen.show();
+    LoginWindow& login = vardeen.login();
+    QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtUsername")),
+                     QStringLiteral("admin"));
+    QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtPassword")),
+                     QStringLiteral("walnut784"));
+    QTest::mouseClick(child<QPushButton>(&login, QStringLiteral("btnLogin")), Qt::LeftButton);
+    MainWindow& main = vardeen.mainWindow();
+    if (main.isVisible()) {
+        QApplication::setActiveWindow(&main);
+        (void)QTest::qWaitForWindowActive(&main);
+    }
+    return main;
+}
+
+void chooseTab(PageControl* pages, int index) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }

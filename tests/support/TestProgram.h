@@ -9,6 +9,12 @@
 
 // A program folder of its own (database, settings) and the seams a test reads: the recorded
 // messages, a fixed clock, and whether the program asked to end.
+class MainWindow;
+class PageControl;
+
+// The user's choice of a tab: a click on its tab, so the tab change runs.
+void chooseTab(PageControl* pages, int index);
+
 class TestProgram {
 public:
     TestProgram();
@@ -32,6 +38,10 @@ public:
     // Starts the program: both windows with their creation handlers.
     Vardeen& start();
     Vardeen& program() { return *m_program; }
+    // Starts the program and logs in as the initial administrator through the login window,
+    // as a user would; the main window is then shown and, where the platform allows, active.
+    // After the log-in the login window's transaction no longer holds the database file.
+    MainWindow& startLoggedIn();
     void stop() { m_program.reset(); }
 
     RecordingMessages messages;
