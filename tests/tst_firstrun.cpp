@@ -1,0 +1,117 @@
+// A clerk's first run, end to end, through the real controls only: an empty database, a new
+// employee, completing the record, and finding it on the "Employee" tab.
+#include "support/TestProgram.h"
+#include "ui/MainWindow.h"
+#include "ui/PageControl.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+class FirstRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newEmployeeFromEmptyDatabase();
+};
+
+void FirstRunTest::newEmployeeFromEmptyDatabase() {
+    TestProgram program;
+    program.createDatabase();
+    MainWindow& main = program.startLoggedIn();
+    QVERIFY(main.isVisible());
+    auto click = [](QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::qWait(0);
+    };
+    auto type = [](const QString& name, QWidget* in, const QString& text) {
+        QLineEdit* box = in->findChild<QLineEdit*>(name);
+        if (!box)
+            box = in->findChild<QLineEdit*>(name + QStringLiteral("_text"));
+        QVERIFY2(box, qPrintable(name));
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    };
+    auto shown = [&](const QString& name) {
+        return child<QWidget>(&main, name)->isVisible();
+    };
+
+    // The empty database starts on "Add New or Edit" with the arrow at "Add New Employee".
+    QCOMPARE(main.PageControl1->currentWidget()->objectName(), QStringLiteral("New_Data"));
+    QVERIFY(shown(QStringLiteral("FirstArrow")));
+
+    click(child<QPushButton>(&main, QStringLiteral("AddNew")));
+    QVERIFY(shown(QStringLiteral("Panel12")));
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("RecordNewCount"))->text(),
+             QStringLiteral("1"));
+    auto* panel = child<QWidget>(&main, QStringLiteral("Panel12"));
+    type(QStringLiteral("NewIDNumber"), panel, QStringLiteral("1001"));
+    type(QStringLiteral("NewSocSecMask"), panel, QStringLiteral("123456789"));
+    type(QStringLiteral("NewFirstName"), panel, QStringLiteral("Rosa"));
+    type(QStringLiteral("NewMI"), panel, QStringLiteral("M"));
+    type(QStringLiteral("NewLastName"), panel, QStringLiteral("Parks"));
+    type(QStringLiteral("NewBirthEdit"), panel, QStringLiteral("05/09/1955"));
+    type(QStringLiteral("NewHireEdit"), panel, QStringLiteral("07/04/2019"));
+    program.messages.clear();
+    click(child<QPushButton>(&main, QStringLiteral("ContinueBtn")));
+    QCOMPARE(
+        program.messages.texts(),
+        (QStringList{QStringLiteral("NEW ID AND SOCIAL SECURITY NUMBER SUCCESSFULLY INSERTED"),
+                     QStringLiteral("SELECT *GET LAST EMPLOYEE RECORD* ABOVE TO COMPLETE THE NEW "
+                                    "ENTRY")}));
+    QVERIFY(!shown(QStringLiteral("Panel12")));
+    QVERIFY(!shown(QStringLiteral("FirstArrow")));
+    QVERIFY(shown(QStringLiteral("SecondArrow")));
+
+    click(child<QPushButton>(&main, QStringLiteral("Query")));
+    QVERIFY(!shown(QStringLiteral("SecondArrow")));
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("edRecords"))->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("FirstName"))->text(), QStringLiteral("Rosa"));
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("SocSecMask1"))->text(),
+             QStringLiteral("123-45-6789"));
+
+    // A user clicks a choice on its circle or its text, at the left of the button.
+    auto choose = [](QWidget* group, const QString& item) {
+        auto* button = child<QRadioButton>(group, item);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    };
+    choose(child<QWidget>(&main, QStringLiteral("RadioGroup2")), QStringLiteral("ACTIVE"));
+    choose(child<QWidget>(&main, QStringLiteral("RadioGroup4")), QStringLiteral("HOURLY"));
+    auto* city = child<QLineEdit>(&main, QStringLiteral("City"));
+    city->selectAll();
+    type(QStringLiteral("City"), &main, QStringLiteral("Ames"));
+    program.messages.clear();
+    click(child<QPushButton>(&main, QStringLiteral("Post")));
+    QCOMPARE(
+        program.messages.texts(),
+        (QStringList{
+            QStringLiteral("Record Updated and Re-Written"),
+            QStringLiteral("Update EEOC Record If Status Has Changed"),
+            QStringLiteral("Now would be a good time to go to setup and change your password")}));
+    QCOMPARE(
+        program
+            .scalar(QStringLiteral("SELECT IFNULL(IDNumber,'') || '|' || IFNULL(SSNum,'') || '|' "
+                                   "|| IFNULL(ISOBirthdate,'') || '|' || "
+                                   "IFNULL(ISOHireDate,'') || '|' || IFNULL(Status,'') || '|' || "
+                                   "IFNULL(Active,'') || '|' || IFNULL(Payroll,'') "
+                                   "|| '|' || IFNULL(City,'') FROM Employee WHERE RecordNum = 1"))
+            .toString(),
+        QStringLiteral("1001|123-45-6789|1955-05-09|2019-07-04|Active|Active|Hourly|Ames"));
+
+    // The clock stands at 2024-06-01 12:00.
+    program.messages.clear();
+    chooseTab(main.PageControl1, 0);
+    QVERIFY(program.messages.entries.isEmpty());
+    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label28"))->text(), QStringLiteral("1001"));
+    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label29"))->text(),
+             QStringLiteral("Rosa M Parks "));
+    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label31"))->text(), QStringLiteral("69"));
+    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label33"))->text(), QStringLiteral("4"));
+    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label56"))->text(), QStringLiteral("ACTIVE"));
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("Tab1ID"))->text(), QStringLiteral("1001"));
+}
+
+QTEST_MAIN(FirstRunTest)
+#include "tst_firstrun.moc"
