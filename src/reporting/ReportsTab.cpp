@@ -39,17 +39,17 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
     form->addRow(QStringLiteral("End Date"), EndDate1);
     layout->addLayout(form);
 
-    ChangeDeathPanel = new QFrame(this);
-    ChangeDeathPanel->setObjectName(QStringLiteral("ChangeDeathPanel"));
-    ChangeDeathPanel->setFrameShape(QFrame::StyledPanel);
-    DeathEdit1 = dateBox(ChangeDeathPanel, QStringLiteral("DeathEdit1"), DateEdit::Form::Us,
+    DeathPanel = new QFrame(this);
+    DeathPanel->setObjectName(QStringLiteral("DeathPanel"));
+    DeathPanel->setFrameShape(QFrame::StyledPanel);
+    DeathEdit1 = dateBox(DeathPanel, QStringLiteral("DeathEdit1"), DateEdit::Form::Us,
                          QStringLiteral("mm/dd/yyyy"));
     DeathEdit1->setToolTip(
         QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 or 5/9/1955"));
     DeathEdit1->setMaxLength(10);
-    auto* deathForm = new QFormLayout(ChangeDeathPanel);
+    auto* deathForm = new QFormLayout(DeathPanel);
     deathForm->addRow(QStringLiteral("Date Of Death"), DeathEdit1);
-    ChangeDeathPanel->hide();
-    layout->addWidget(ChangeDeathPanel);
+    DeathPanel->hide();
+    layout->addWidget(DeathPanel);
     layout->addStretch();
 }

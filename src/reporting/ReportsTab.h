@@ -14,7 +14,7 @@ public:
 
     DateEdit* StartDate1; // report period
     DateEdit* EndDate1;
-    QFrame* ChangeDeathPanel; // hidden until a date of death is changed
+    QFrame* DeathPanel; // hidden until a date of death is changed
     DateEdit* DeathEdit1;
 
 private:

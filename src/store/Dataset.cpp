@@ -4,30 +4,14 @@
 #include "store/DbError.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
 
 // Rows read per step when a view or a move needs more.
 constexpr int kFetchBatch = 64;
-
-QVariant columnValue(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                              sqlite3_column_bytes(stmt, column)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
-    default:
-        return QVariant();
-    }
-}
 
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     if (value.isNull() || !value.isValid())
@@ -51,6 +35,101 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
         const QByteArray text = value.toString().toUtf8();
         return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
+    }
+}
+
+// A fetched row in one buffer: per column a type byte and the end offset of its bytes, then
+// the bytes themselves. Holding a large result this way costs one allocation per row instead
+// of one per cell.
+enum CellType : char { NullCell, IntegerCell, FloatCell, TextCell, BlobCell };
+constexpr int kCellHeader = 1 + int(sizeof(quint32));
+
+QByteArray packRow(sqlite3_stmt* stmt, int first, int count) {
+    const int columns = count - first;
+    // Each column call locks the connection, so every column is asked once.
+    QVarLengthArray<int, 64> types(columns);
+    QVarLengthArray<int, 64> lengths(columns);
+    int size = columns * kCellHeader;
+    for (int c = 0; c < columns; ++c) {
+        types[c] = sqlite3_column_type(stmt, first + c);
+        lengths[c] = types[c] == SQLITE_INTEGER || types[c] == SQLITE_FLOAT ? 8
+                     : types[c] == SQLITE_NULL                              ? 0
+                                                                            : -1;
+        if (lengths[c] < 0) {
+            // Text is asked for first, so the length is that of its UTF-8 form.
+            if (types[c] == SQLITE_TEXT)
+                sqlite3_column_text(stmt, first + c);
+            lengths[c] = sqlite3_column_bytes(stmt, first + c);
+        }
+        size += lengths[c];
+    }
+    QByteArray packed(size, Qt::Uninitialized);
+    char* header = packed.data();
+    char* data = header + columns * kCellHeader;
+    quint32 end = 0;
+    for (int c = 0; c < columns; ++c, header += kCellHeader) {
+        const int column = first + c;
+        CellType type = NullCell;
+        switch (types[c]) {
+        case SQLITE_INTEGER: {
+            type = IntegerCell;
+            const qint64 v = sqlite3_column_int64(stmt, column);
+            memcpy(data + end, &v, 8);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            type = FloatCell;
+            const double v = sqlite3_column_double(stmt, column);
+            memcpy(data + end, &v, 8);
+            break;
+        }
+        case SQLITE_TEXT:
+            type = TextCell;
+            if (lengths[c] > 0)
+                memcpy(data + end, sqlite3_column_text(stmt, column), size_t(lengths[c]));
+            break;
+        case SQLITE_BLOB:
+            type = BlobCell;
+            if (lengths[c] > 0)
+                memcpy(data + end, sqlite3_column_blob(stmt, column), size_t(lengths[c]));
+            break;
+        default:
+            break;
+        }
+        end += quint32(lengths[c]);
+        header[0] = type;
+        memcpy(header + 1, &end, sizeof end);
+    }
+    return packed;
+}
+
+QVariant unpackCell(const QByteArray& packed, int column, int columns) {
+    if (column < 0 || column >= columns)
+        return QVariant();
+    const char* header = packed.constData() + column * kCellHeader;
+    const char* data = packed.constData() + columns * kCellHeader;
+    quint32 end = 0;
+    quint32 start = 0;
+    memcpy(&end, header + 1, sizeof end);
+    if (column > 0)
+        memcpy(&start, header - kCellHeader + 1, sizeof start);
+    switch (CellType(header[0])) {
+    case IntegerCell: {
+        qint64 v = 0;
+        memcpy(&v, data + start, 8);
+        return QVariant(v);
+    }
+    case FloatCell: {
+        double v = 0;
+        memcpy(&v, data + start, 8);
+        return QVariant(v);
+    }
+    case TextCell:
+        return QVariant(QString::fromUtf8(data + start, qsizetype(end - start)));
+    case BlobCell:
+        return QVariant(QByteArray(data + start, qsizetype(end - start)));
+    default:
+        return QVariant();
     }
 }
 
@@ -259,9 +338,7 @@ bool Dataset::fetchRow() {
     Row row;
     const int first = m_hasRowid ? 1 : 0;
     const int count = sqlite3_column_count(m_stmt);
-    row.values.reserve(count - first);
-    for (int i = first; i < count; ++i)
-        row.values.append(columnValue(m_stmt, i));
+    row.packed = packRow(m_stmt, first, count);
     if (m_hasRowid)
         row.rowid = sqlite3_column_int64(m_stmt, 0);
     m_rows.push_back(std::move(row));
@@ -380,7 +457,7 @@ QVariant Dataset::value(const QString& name) const {
         return m_buffer.value(column);
     if (m_current < 0)
         return QVariant();
-    return m_rows[size_t(m_current)].values.value(column);
+    return cell(m_rows[size_t(m_current)], column);
 }
 
 QString Dataset::field(const QString& name) const {
@@ -391,7 +468,23 @@ QString Dataset::field(const QString& name) const {
 QVariant Dataset::valueAt(int row, int column) const {
     if (row < 0 || row >= fetchedRowCount())
         return QVariant();
-    return m_rows[size_t(row)].values.value(column);
+    return cell(m_rows[size_t(row)], column);
+}
+
+QVariant Dataset::cell(const Row& row, int column) const {
+    if (!row.values.isEmpty())
+        return row.values.value(column);
+    return unpackCell(row.packed, column, fieldCount());
+}
+
+QVector<QVariant> Dataset::rowValues(const Row& row) const {
+    if (!row.values.isEmpty())
+        return row.values;
+    QVector<QVariant> values;
+    values.reserve(fieldCount());
+    for (int column = 0; column < fieldCount(); ++column)
+        values.append(cell(row, column));
+    return values;
 }
 
 void Dataset::requireUpdatable() const {
@@ -408,7 +501,7 @@ void Dataset::edit() {
         append();
         return;
     }
-    m_buffer = m_rows[size_t(m_current)].values;
+    m_buffer = rowValues(m_rows[size_t(m_current)]);
     m_state = State::Edit;
 }
 
@@ -432,9 +525,10 @@ void Dataset::setField(const QString& name, const QVariant& value) {
 void Dataset::post() {
     if (m_state == State::Edit) {
         Row& row = m_rows[size_t(m_current)];
-        if (row.values != m_buffer) {
+        const QVector<QVariant> current = rowValues(row);
+        if (current != m_buffer) {
             if (row.state == RowState::Clean) {
-                row.original = row.values;
+                row.original = current;
                 row.state = RowState::Modified;
             }
             row.values = m_buffer;

@@ -92,12 +92,17 @@ signals:
 private:
     enum class RowState { Clean, Modified, Inserted };
     struct Row {
+        // As fetched: one allocation per row, decoded cell by cell (see packRow()).
+        QByteArray packed;
+        // Set once the row is edited or appended; it then wins over packed.
         QVector<QVariant> values;
         QVector<QVariant> original;
         long long rowid = 0;
         RowState state = RowState::Clean;
     };
 
+    QVariant cell(const Row& row, int column) const;
+    QVector<QVariant> rowValues(const Row& row) const;
     sqlite3_stmt* prepare(const QString& sql);
     void bindParams(sqlite3_stmt* stmt);
     bool fetchRow();
