@@ -2,6 +2,7 @@
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "store/PasswordHash.h"
 #include "store/Schema.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
@@ -30,6 +31,7 @@ private slots:
     void rowsAreFetchedLazily();
     void gridShowsDatasetByPosition();
     void navigatorFollowsDatasetState();
+    void newDatabaseNeverOverwritesAFile();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -278,6 +280,28 @@ void StoreTest::navigatorFollowsDatasetState() {
     QVERIFY(next->isEnabled());
     m_connection->commit();
     QVERIFY(!next->isEnabled());
+}
+
+void StoreTest::newDatabaseNeverOverwritesAFile() {
+    // The fixture's database already exists and holds an extra account.
+    m_program->exec(QStringLiteral("INSERT INTO Setup (UserID, UserName) VALUES ('2', 'kept')"));
+    m_connection.reset();
+    QVERIFY_THROWS_EXCEPTION(DbError, Schema::createDatabase(m_program->databasePath(),
+                                                             QStringLiteral("admin"),
+                                                             QStringLiteral("x"), 1000));
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Setup")).toInt(), 2);
+
+    // A new one holds the initial account, hashed, and the lock settings.
+    TestProgram fresh;
+    fresh.createDatabase(QStringLiteral("chief"), QStringLiteral("s3cret"));
+    const QString stored =
+        fresh.scalar(QStringLiteral("SELECT UserPass FROM Setup WHERE UserName = 'chief'"))
+            .toString();
+    QVERIFY(PasswordHash::isHashForm(stored));
+    QVERIFY(PasswordHash::verify(QStringLiteral("s3cret"), stored));
+    QCOMPARE(
+        fresh.scalar(QStringLiteral("SELECT ShutoffTime || AutoShutoff FROM Timer")).toString(),
+        QStringLiteral("1800000True"));
 }
 
 QTEST_MAIN(StoreTest)
