@@ -15,7 +15,7 @@ bool hasDisplay() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
     if (!hasDisplay()) {
         std::fputs("Vardeen is a desktop program and needs a desktop session (no DISPLAY is set).\n"
                    "Start it from a desktop, or on a virtual display with:\n"
@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    QApplication app(argc, argv);
+    // The program reads nothing from its command line, Qt's own options included.
+    int argumentCount = 1;
+    QApplication app(argumentCount, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     ModalMessages messages;
