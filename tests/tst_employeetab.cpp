@@ -136,8 +136,8 @@ private slots:
 
     void navigatorNextNextRefreshNextKeepsEveryEmployee();
     void navigatorFill();
-    void navigatorBanner_data();
-    void navigatorBanner();
+    void banner_data();
+    void banner();
     void ageAroundSixInTheMorning_data();
     void ageAroundSixInTheMorning();
     void serviceUnderOneYear();
@@ -154,8 +154,6 @@ private slots:
     void selectFillsAndMakesCurrent();
     void selectStatusFromFlags_data();
     void selectStatusFromFlags();
-    void selectBanner_data();
-    void selectBanner();
     void selectWithoutPickDoesNothing();
     void selectStopsAtAnUnreadableDate();
     void closeSearchResultsKeepsTheResult();
@@ -375,22 +373,34 @@ void EmployeeTabTest::navigatorFill() {
     QCOMPARE(run.ws.idBox(4)->text(), QStringLiteral("1002"));
 }
 
-void EmployeeTabTest::navigatorBanner_data() {
+// The navigator and the selection build the banner each their own way.
+void EmployeeTabTest::banner_data() {
+    QTest::addColumn<bool>("bySelection");
     QTest::addColumn<QString>("deceased");
     QTest::addColumn<QString>("deathDate");
     QTest::addColumn<QString>("banner");
-    QTest::newRow("neither") << QString() << QString() << " ";
-    QTest::newRow("empty date mask") << QString() << "  /  /    "
-                                     << "   ";
-    QTest::newRow("mask wins over the flag") << "Deceased"
-                                             << "  /  /    "
-                                             << "   ";
-    QTest::newRow("deceased") << "Deceased"
-                              << "01/02/2024"
-                              << "Deceased 01/02/2024";
+    QTest::newRow("navigator: neither") << false << QString() << QString() << " ";
+    QTest::newRow("navigator: empty date mask") << false << QString() << "  /  /    "
+                                                << "   ";
+    QTest::newRow("navigator: mask wins over the flag") << false << "Deceased"
+                                                        << "  /  /    "
+                                                        << "   ";
+    QTest::newRow("navigator: deceased") << false << "Deceased"
+                                         << "01/02/2024"
+                                         << "Deceased 01/02/2024";
+    QTest::newRow("selection: neither") << true << QString() << QString() << "    ";
+    QTest::newRow("selection: date without flag") << true << QString() << "01/02/2024"
+                                                  << "    ";
+    QTest::newRow("selection: deceased") << true << "Deceased"
+                                         << "01/02/2024"
+                                         << "Deceased  01/02/2024";
+    QTest::newRow("selection: deceased, empty mask") << true << "Deceased"
+                                                     << "  /  /    "
+                                                     << "Deceased    /  /    ";
 }
 
-void EmployeeTabTest::navigatorBanner() {
+void EmployeeTabTest::banner() {
+    QFETCH(bool, bySelection);
     QFETCH(QString, deceased);
     QFETCH(QString, deathDate);
     QFETCH(QString, banner);
@@ -401,7 +411,10 @@ void EmployeeTabTest::navigatorBanner() {
                {deceased.isEmpty() ? QVariant() : QVariant(deceased),
                 deathDate.isEmpty() ? QVariant() : QVariant(deathDate)});
     Running run(program);
-    run.navigate(RecordNavigator::Refresh);
+    if (bySelection)
+        run.select(QStringLiteral("1001"));
+    else
+        run.navigate(RecordNavigator::Refresh);
     QCOMPARE(run.tab.Label56->text(), banner);
 }
 
@@ -730,36 +743,6 @@ void EmployeeTabTest::selectStatusFromFlags() {
     run.tab.Label40->setText(QStringLiteral("Kept"));
     run.select(QStringLiteral("1001"));
     QCOMPARE(run.tab.Label40->text(), status);
-}
-
-void EmployeeTabTest::selectBanner_data() {
-    QTest::addColumn<QString>("deceased");
-    QTest::addColumn<QString>("deathDate");
-    QTest::addColumn<QString>("banner");
-    QTest::newRow("neither") << QString() << QString() << "    ";
-    QTest::newRow("date without flag") << QString() << "01/02/2024"
-                                       << "    ";
-    QTest::newRow("deceased") << "Deceased"
-                              << "01/02/2024"
-                              << "Deceased  01/02/2024";
-    QTest::newRow("deceased, empty mask") << "Deceased"
-                                          << "  /  /    "
-                                          << "Deceased    /  /    ";
-}
-
-void EmployeeTabTest::selectBanner() {
-    QFETCH(QString, deceased);
-    QFETCH(QString, deathDate);
-    QFETCH(QString, banner);
-    TestProgram program;
-    program.createDatabase();
-    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
-    setColumns(program, QStringLiteral("1001"), QStringLiteral("Deceased = ?, DeathDate = ?"),
-               {deceased.isEmpty() ? QVariant() : QVariant(deceased),
-                deathDate.isEmpty() ? QVariant() : QVariant(deathDate)});
-    Running run(program);
-    run.select(QStringLiteral("1001"));
-    QCOMPARE(run.tab.Label56->text(), banner);
 }
 
 void EmployeeTabTest::selectWithoutPickDoesNothing() {
