@@ -8,6 +8,7 @@
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +56,8 @@ private slots:
     void startShowsMostRecentEmployee_data();
     void startShowsMostRecentEmployee();
     void onlyTheUsersTabChoiceRunsTheTabChange();
-    void missingTableShowsErrorBoxes();
+    void brokenDatabaseShowsErrorBoxes_data();
+    void brokenDatabaseShowsErrorBoxes();
     void openDataConnectionReportsInItsBox();
     void shutdownClosesTheDatabase();
 };
@@ -299,20 +301,49 @@ void StartupTest::onlyTheUsersTabChoiceRunsTheTabChange() {
     QCOMPARE(main.PageControl1->currentIndex(), 3);
 }
 
-void StartupTest::missingTableShowsErrorBoxes() {
+void StartupTest::brokenDatabaseShowsErrorBoxes_data() {
+    QTest::addColumn<bool>("notADatabase");
+    QTest::addColumn<QStringList>("startErrors");
+    QTest::addColumn<QString>("tabError");
+    QTest::newRow("missing table") << false
+                                   << QStringList{QStringLiteral("no such table: employee"),
+                                                  QStringLiteral("no such table: Employee")}
+                                   << "no such table: Employee";
+    QTest::newRow("not a database") << true
+                                    << QStringList{QStringLiteral("file is not a database"),
+                                                   QStringLiteral("file is not a database")}
+                                    << "Database not connected";
+}
+
+void StartupTest::brokenDatabaseShowsErrorBoxes() {
+    QFETCH(bool, notADatabase);
+    QFETCH(QStringList, startErrors);
+    QFETCH(QString, tabError);
     TestProgram program;
-    program.createDatabase();
-    program.exec(QStringLiteral("DROP TABLE Employee"));
+    if (notADatabase) {
+        QFile file(program.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    } else {
+        program.createDatabase();
+        program.exec(QStringLiteral("DROP TABLE Employee"));
+    }
     Vardeen& vardeen = program.start();
     vardeen.show();
-    QCOMPARE(program.messages.errors(), (QStringList{QStringLiteral("no such table: employee"),
-                                                     QStringLiteral("no such table: Employee")}));
+    QCOMPARE(program.messages.errors(), startErrors);
     MainWindow& main = vardeen.mainWindow();
     main.show();
     program.messages.clear();
     chooseTab(main.PageControl1, 4);
-    QCOMPARE(program.messages.errors(), QStringList{QStringLiteral("no such table: Employee")});
+    QCOMPARE(program.messages.errors(), QStringList{tabError});
     QVERIFY(main.isVisible());
+
+    // A log-in on a file that is no database is an error box too, and the window stays.
+    program.messages.clear();
+    QTest::mouseClick(child<QPushButton>(&vardeen.login(), QStringLiteral("btnLogin")),
+                      Qt::LeftButton);
+    QCOMPARE(program.messages.errors().size(), notADatabase ? 1 : 0);
+    QVERIFY(vardeen.login().isVisible());
 }
 
 void StartupTest::openDataConnectionReportsInItsBox() {
