@@ -9,9 +9,9 @@ EeocTab::EeocTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("EEOC"), QStringLiteral("EEOC"), parent) {
     auto* layout = new QVBoxLayout(this);
     auto* idRow = new QHBoxLayout;
-    m_idBox = makeIdBox(QStringLiteral("Tab4ID"));
+    Tab4ID = makeIdBox(QStringLiteral("Tab4ID"));
     idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
-    idRow->addWidget(m_idBox);
+    idRow->addWidget(Tab4ID);
     idRow->addStretch();
     layout->addLayout(idRow);
     layout->addStretch();

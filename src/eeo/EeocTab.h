@@ -10,6 +10,5 @@ class EeocTab : public TabPage {
 public:
     EeocTab(Workspace& workspace, QWidget* parent = nullptr);
 
-private:
-    QLineEdit* m_idBox;
+    QLineEdit* Tab4ID;
 };

@@ -24,9 +24,9 @@ AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("Attendance"), QStringLiteral("Attendance"), parent) {
     auto* layout = new QVBoxLayout(this);
     auto* idRow = new QHBoxLayout;
-    m_idBox = makeIdBox(QStringLiteral("Tab5ID"));
+    Tab5ID = makeIdBox(QStringLiteral("Tab5ID"));
     idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
-    idRow->addWidget(m_idBox);
+    idRow->addWidget(Tab5ID);
     idRow->addStretch();
     layout->addLayout(idRow);
 

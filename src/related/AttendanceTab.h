@@ -14,6 +14,5 @@ public:
     DateEdit* AttendanceDate1;
     DateEdit* AttendanceDate2;
 
-private:
-    QLineEdit* m_idBox;
+    QLineEdit* Tab5ID;
 };

@@ -27,12 +27,12 @@ DependentTab::DependentTab(Workspace& workspace, QWidget* parent)
               parent) {
     auto* layout = new QVBoxLayout(this);
     auto* idRow = new QHBoxLayout;
-    m_idBox = makeIdBox(QStringLiteral("Tab3ID"));
-    m_idNumberLabel = new QLabel(QStringLiteral("IDNumLabel"), this);
-    m_idNumberLabel->setObjectName(QStringLiteral("IDNumLabel"));
+    Tab3ID = makeIdBox(QStringLiteral("Tab3ID"));
+    IDNumLabel = new QLabel(QStringLiteral("IDNumLabel"), this);
+    IDNumLabel->setObjectName(QStringLiteral("IDNumLabel"));
     idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
-    idRow->addWidget(m_idBox);
-    idRow->addWidget(m_idNumberLabel);
+    idRow->addWidget(Tab3ID);
+    idRow->addWidget(IDNumLabel);
     idRow->addStretch();
     layout->addLayout(idRow);
 
@@ -66,5 +66,5 @@ DependentTab::DependentTab(Workspace& workspace, QWidget* parent)
 }
 
 void DependentTab::setIdNumberLabel(const QString& text) {
-    m_idNumberLabel->setText(text);
+    IDNumLabel->setText(text);
 }

@@ -23,7 +23,6 @@ public:
     MaskedEdit* ContactPhoneMask2;
     DateEdit* ContactBirthEdit;
 
-private:
-    QLineEdit* m_idBox;
-    QLabel* m_idNumberLabel;
+    QLineEdit* Tab3ID;
+    QLabel* IDNumLabel;
 };

@@ -23,9 +23,9 @@ DisciplineTab::DisciplineTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("Disipline"), QStringLiteral("Disipline"), parent) {
     auto* layout = new QVBoxLayout(this);
     auto* idRow = new QHBoxLayout;
-    m_idBox = makeIdBox(QStringLiteral("Tab7ID"));
+    Tab7ID = makeIdBox(QStringLiteral("Tab7ID"));
     idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
-    idRow->addWidget(m_idBox);
+    idRow->addWidget(Tab7ID);
     idRow->addStretch();
     layout->addLayout(idRow);
 

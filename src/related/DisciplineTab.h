@@ -15,6 +15,5 @@ public:
     DateEdit* StartDate; // points period
     DateEdit* EndDate;
 
-private:
-    QLineEdit* m_idBox;
+    QLineEdit* Tab7ID;
 };

@@ -13,9 +13,9 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("History"), QStringLiteral("History"), parent) {
     auto* layout = new QVBoxLayout(this);
     auto* idRow = new QHBoxLayout;
-    m_idBox = makeIdBox(QStringLiteral("Tab6ID"));
+    Tab6ID = makeIdBox(QStringLiteral("Tab6ID"));
     idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
-    idRow->addWidget(m_idBox);
+    idRow->addWidget(Tab6ID);
     idRow->addStretch();
     layout->addLayout(idRow);
 

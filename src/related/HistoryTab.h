@@ -13,6 +13,5 @@ public:
 
     DateEdit* PromoDate;
 
-private:
-    QLineEdit* m_idBox;
+    QLineEdit* Tab6ID;
 };

@@ -17,6 +17,5 @@ public:
     QFrame* DeathPanel; // hidden until a date of death is changed
     DateEdit* DeathEdit1;
 
-private:
-    QLineEdit* m_idBox;
+    QLineEdit* Tab9ID;
 };
