@@ -2,7 +2,8 @@
 # Installs the Debian packages Vardeen needs to build, test and run; skips what is present.
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev libsqlite3-dev libssl-dev clang-format xvfb xauth)
+packages=(build-essential cmake qt6-base-dev libsqlite3-dev libssl-dev clang-format xvfb xauth
+          fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
