@@ -30,6 +30,16 @@ const QString kNoFilterPrompt = QStringLiteral("Select Either by Last Name, ID o
 const QString kNoTermPrompt =
     QStringLiteral("YOU DID NOT ENTER A SEARCH TERM FOR THE EMPLOYEES LAST NAME, ID OR SS#");
 
+// Both employee lists hold every employee again and stand on their first row.
+void expectFullListsOnFirstRow(Workspace& ws) {
+    for (int number : {3, 4}) {
+        Dataset& list = ws.query(number);
+        QVERIFY(list.isOpen());
+        QCOMPARE(list.sql(), QStringLiteral("SELECT * FROM Employee"));
+        QCOMPARE(list.currentRow(), 0);
+    }
+}
+
 // One started program with the main window shown on the "Employee" tab.
 class Running {
 public:
@@ -275,12 +285,7 @@ void EmployeeTabTest::loadingStepFillsTheDisplay() {
     QCOMPARE(tab.Label56->text(), banner);
     QCOMPARE(run.ws.editTab->RadioGroup2->itemIndex(), statusItem);
     QCOMPARE(tab.EDRecord1->text(), record);
-    for (int number : {3, 4}) {
-        Dataset& list = run.ws.query(number);
-        QVERIFY(list.isOpen());
-        QCOMPARE(list.sql(), QStringLiteral("SELECT * FROM Employee"));
-        QCOMPARE(list.currentRow(), 0);
-    }
+    expectFullListsOnFirstRow(run.ws);
 }
 
 void EmployeeTabTest::loadingStepWithMissingRowKeepsTheDisplay() {
@@ -701,12 +706,7 @@ void EmployeeTabTest::selectFillsAndMakesCurrent() {
         QVERIFY(panel->isHidden());
     QCOMPARE(tab.EDRecord1->text(), QStringLiteral("2"));
     QCOMPARE(run.ws.editTab->RadioGroup2->itemIndex(), 1);
-    for (int number : {3, 4}) {
-        Dataset& list = run.ws.query(number);
-        QVERIFY(list.isOpen());
-        QCOMPARE(list.sql(), QStringLiteral("SELECT * FROM Employee"));
-        QCOMPARE(list.currentRow(), 0);
-    }
+    expectFullListsOnFirstRow(run.ws);
 }
 
 void EmployeeTabTest::selectStatusFromFlags_data() {

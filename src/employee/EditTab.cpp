@@ -1,5 +1,6 @@
 #include "employee/EditTab.h"
 
+#include "employee/EmployeeSearch.h"
 #include "employee/EmployeeTab.h"
 #include "employee/FieldChecks.h"
 #include "employee/NewEmployeePanel.h"
@@ -508,10 +509,8 @@ void EditTab::load() {
     const RowCopy row(query);
 
     // The status choice comes first, before the date of death box is filled.
-    const int status = kStatusWords.indexOf(row.text(QStringLiteral("Status")));
-    if (status >= 0)
-        RadioGroup2->setItemIndex(status);
-    else if (!row.text(QStringLiteral("Active")).isEmpty())
+    if (!chooseStatus(row.text(QStringLiteral("Status"))) &&
+        !row.text(QStringLiteral("Active")).isEmpty())
         RadioGroup2->setItemIndex(0);
 
     if (row.isNull(QStringLiteral("Payroll"))) {
@@ -546,9 +545,7 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
             if (!row.text(kStatusFlags.at(i)).isEmpty())
                 RadioGroup2->setItemIndex(i);
     } else {
-        const int status = kStatusWords.indexOf(row.text(QStringLiteral("Status")));
-        if (status >= 0)
-            RadioGroup2->setItemIndex(status);
+        chooseStatus(row.text(QStringLiteral("Status")));
     }
 
     // 3. The payroll choice: exact match; empty clears; anything else leaves it.
@@ -563,6 +560,14 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
 
     // 4. The current employee.
     m_ws.setIds(row.text(QStringLiteral("IDNumber")), {1, 2, 3});
+}
+
+bool EditTab::chooseStatus(const QString& statusWord) {
+    const int item = int(kStatusWords.indexOf(statusWord));
+    if (item < 0)
+        return false;
+    RadioGroup2->setItemIndex(item);
+    return true;
 }
 
 void EditTab::getLastEmployeeRecord() {
@@ -689,11 +694,7 @@ void EditTab::writeChanges() {
         m_ws.messages.inform(
             QStringLiteral("Now would be a good time to go to setup and change your password"));
 
-    for (int list : {3, 4}) {
-        Dataset& employees = m_ws.query(list);
-        employees.setSql(QStringLiteral("SELECT * FROM Employee"));
-        employees.open();
-    }
+    m_ws.reopenEmployeeLists();
 }
 
 // --- Records search --------------------------------------------------------------------------
@@ -703,13 +704,9 @@ void EditTab::findButtonClick() {
     results.close();
     const int kind = RadioGroup1->itemIndex();
     const QString term = SearchEditBox->text();
-    if (kind < 0)
-        m_ws.messages.inform(QStringLiteral("Select Either by Last Name, ID or SS#"));
-    if (term.isEmpty())
-        m_ws.messages.inform(QStringLiteral(
-            "YOU DID NOT ENTER A SEARCH TERM FOR THE EMPLOYEES LAST NAME, ID OR SS#"));
+    const bool complete = EmployeeSearch::requestComplete(m_ws.messages, kind >= 0, term);
     EditRecordBtn->hide();
-    if (kind < 0 || term.isEmpty())
+    if (!complete)
         return;
 
     // The grid shows text columns in full already.

@@ -41,6 +41,9 @@ public:
     // (the one fill every way of loading an employee uses). In ByFlags mode SecLevel keeps its
     // text.
     void fillFromRow(Dataset& row, StatusMode mode);
+    // Chooses the status item whose stored word matches exactly; false, and the choice left as
+    // it was, when none does.
+    bool chooseStatus(const QString& statusWord);
 
     // "Get Last Employee Record" (QueryClick): loads the employee with the highest record
     // number. Its first step hides Panel12->SecondArrow: that arrow points at this button.

@@ -1,6 +1,7 @@
 #include "employee/EmployeeTab.h"
 
 #include "employee/EditTab.h"
+#include "employee/EmployeeSearch.h"
 #include "store/DateText.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
@@ -27,7 +28,6 @@ namespace {
 
 const QString kAgeDesignText = QStringLiteral("Age");
 const QString kServiceDesignText = QStringLiteral("Years of Service");
-const QString kAllEmployees = QStringLiteral("SELECT * FROM Employee");
 // What a date mask holds when nothing was typed into it.
 const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 
@@ -372,15 +372,6 @@ void EmployeeTab::showStatusBanner(const QString& status, const QString& decease
         Label56->setText(QStringLiteral("ACTIVE"));
 }
 
-void EmployeeTab::setStatusChoice(const QString& status) {
-    static const QStringList statuses = {QStringLiteral("Active"), QStringLiteral("InActive"),
-                                         QStringLiteral("Retired"), QStringLiteral("Deceased"),
-                                         QStringLiteral("PartTime")};
-    const int item = int(statuses.indexOf(status));
-    if (item >= 0)
-        m_ws.editTab->RadioGroup2->setItemIndex(item);
-}
-
 void EmployeeTab::showMostRecent(Dataset& row) {
     const QString status = row.field(QStringLiteral("Status"));
     showCommonFields(row);
@@ -412,19 +403,11 @@ void EmployeeTab::load() {
     Label40->setText(status);
     Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
     showStatusBanner(status, QStringLiteral("DECEASED ") + row.field(QStringLiteral("Deathdate")));
-    setStatusChoice(status);
+    m_ws.editTab->chooseStatus(status);
     // Only a missing date counts as absent here: an empty text is an unreadable date.
     showAgeAndService(!row.isNull(QStringLiteral("Birthdate")),
                       !row.isNull(QStringLiteral("HireDate")));
-    reopenEmployeeLists();
-}
-
-void EmployeeTab::reopenEmployeeLists() {
-    m_ws.connection.startTransaction();
-    for (Dataset* list : {&m_ws.query(3), &employeeList()}) {
-        list->setSql(kAllEmployees); // closes the list first
-        list->open();
-    }
+    m_ws.reopenEmployeeLists();
 }
 
 void EmployeeTab::showNavigatorRow() {
@@ -448,7 +431,7 @@ void EmployeeTab::fillFromNavigatorRow(Dataset& row) {
     Label51->setText(cityLine(row, QStringLiteral(", "), QStringLiteral(" ")));
     Label40->setText(status);
     EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
-    setStatusChoice(status);
+    m_ws.editTab->chooseStatus(status);
     const QString deathDate = row.field(QStringLiteral("DeathDate"));
     Label56->setText(deathDate == kEmptyDateMask
                          ? QStringLiteral("   ")
@@ -464,12 +447,9 @@ void EmployeeTab::find() {
     setSelectButtonShown(false);
     const int filter = RadioGroup3->itemIndex();
     const QString term = MainSearch->text();
-    if (filter < 0)
-        m_ws.messages.inform(QStringLiteral("Select Either by Last Name, ID or SS#"));
-    if (term.isEmpty())
-        m_ws.messages.inform(QStringLiteral(
-            "YOU DID NOT ENTER A SEARCH TERM FOR THE EMPLOYEES LAST NAME, ID OR SS#"));
-    if (filter < 0 || filter >= int(std::size(kSearchKinds)) || term.isEmpty())
+    // "Not Used" runs no search and shows no prompt.
+    if (!EmployeeSearch::requestComplete(m_ws.messages, filter >= 0, term) ||
+        filter >= int(std::size(kSearchKinds)))
         return;
 
     const SearchKind& kind = kSearchKinds[filter];
@@ -514,7 +494,7 @@ void EmployeeTab::selectPicked() {
     Panel8->hide();
     Panel9->hide();
     m_ws.setIds(list.field(QStringLiteral("IDNumber")), {1, 2, 3});
-    reopenEmployeeLists();
+    m_ws.reopenEmployeeLists();
 }
 
 void EmployeeTab::fillFromSelection(Dataset& row) {

@@ -92,12 +92,10 @@ private:
     void pickRow();
     void selectPicked();
     void fillFromSelection(Dataset& row);
-    void reopenEmployeeLists();
 
     // The labels every fill sets the same way.
     void showCommonFields(const Dataset& row);
     void showStatusBanner(const QString& status, const QString& deceasedText);
-    void setStatusChoice(const QString& status);
     void setSelectButtonShown(bool shown);
     // Age and service from the texts of the birth and hire labels, at one moment.
     void showAge(const QDateTime& now);

@@ -74,12 +74,7 @@ void MainWindow::runCreationSteps() {
     // Later features add their creation steps here (the inactivity settings).
     employee.showToday(today);
 
-    Dataset& navigatorList = m_ws.query(3);
-    Dataset& employeeList = m_ws.query(4);
-    navigatorList.setSql(QStringLiteral("SELECT * FROM Employee"));
-    navigatorList.open();
-    employeeList.setSql(QStringLiteral("SELECT * FROM Employee"));
-    employeeList.open();
+    m_ws.reopenEmployeeLists();
 
     m_ws.dependentTab->setIdNumberLabel(edit.IDNumber->text());
     edit.Panel6->hide();

@@ -15,6 +15,14 @@ QLineEdit* Workspace::idBox(int number) const {
     return box;
 }
 
+void Workspace::reopenEmployeeLists() {
+    for (int number : {3, 4}) {
+        Dataset& list = query(number);
+        list.setSql(QStringLiteral("SELECT * FROM Employee")); // closes the list first
+        list.open();
+    }
+}
+
 void Workspace::setIds(const QString& id, std::initializer_list<int> boxes) {
     for (int number : boxes)
         idBox(number)->setText(id);

@@ -49,6 +49,10 @@ public:
     // Steps other features add to every tab change, before the tab's loading step.
     std::vector<std::function<void()>> tabChangePrologue;
 
+    // The edit tab's navigator list (SQLQuery3) and the "Employee" tab's list (SQLQuery4) hold
+    // every employee again, each standing on its first row.
+    void reopenEmployeeLists();
+
     // Record write: commit after apply. Closes every open query of the window.
     void commit() { connection.commit(); }
 
