@@ -1,5 +1,6 @@
 // The field boxes of the dependent, discipline, attendance, history and reports tabs: their
 // form and the checks wired to them.
+#include "app/MainWindow.h"
 #include "related/AttendanceTab.h"
 #include "related/DependentTab.h"
 #include "related/DisciplineTab.h"
@@ -7,7 +8,6 @@
 #include "reporting/ReportsTab.h"
 #include "support/TestProgram.h"
 #include "ui/DateEdit.h"
-#include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"

@@ -1,11 +1,11 @@
 // The new-employee panel on the "Add New or Edit" tab: opening, the checks on "Continue", the
 // row it inserts and the first-run guidance.
 #include "app/LoginWindow.h"
+#include "app/MainWindow.h"
 #include "employee/EditTab.h"
 #include "employee/NewEmployeePanel.h"
 #include "support/TestProgram.h"
 #include "ui/DateEdit.h"
-#include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
@@ -31,7 +31,7 @@ struct Panel {
         : program(started) {
         // Logged in, so the login window's transaction no longer holds the file.
         main = &program.startLoggedIn();
-        edit = main->workspace().editTab;
+        edit = &main->workspace().tab<EditTab>();
         panel = edit->Panel12;
         main->PageControl1->showPage(edit);
         active = main->isVisible() && main->isActiveWindow();

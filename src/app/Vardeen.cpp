@@ -1,7 +1,7 @@
 #include "app/Vardeen.h"
 
 #include "app/LoginWindow.h"
-#include "ui/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 

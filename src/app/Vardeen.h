@@ -4,7 +4,7 @@
 // in-process against a program folder of their own, with their own seams, and reach every
 // control through findChild<T>(objectName) on login() or mainWindow().
 
-#include "app/Environment.h"
+#include "ui/Environment.h"
 
 #include <memory>
 

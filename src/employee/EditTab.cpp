@@ -583,7 +583,7 @@ void EditTab::getLastEmployeeRecord() {
             edRecords->setText(query.isEmpty() ? QStringLiteral("0")
                                                : query.valueAt(0, 0).toString());
         } catch (const std::exception& e) {
-            m_ws.employeeTab->edMess->setText(QString::fromUtf8(e.what()));
+            m_ws.tab<EmployeeTab>().edMess->setText(QString::fromUtf8(e.what()));
         }
     }
 

@@ -403,7 +403,7 @@ void EmployeeTab::load() {
     Label40->setText(status);
     Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
     showStatusBanner(status, QStringLiteral("DECEASED ") + row.field(QStringLiteral("Deathdate")));
-    m_ws.editTab->chooseStatus(status);
+    m_ws.tab<EditTab>().chooseStatus(status);
     // Only a missing date counts as absent here: an empty text is an unreadable date.
     showAgeAndService(!row.isNull(QStringLiteral("Birthdate")),
                       !row.isNull(QStringLiteral("HireDate")));
@@ -431,7 +431,7 @@ void EmployeeTab::fillFromNavigatorRow(Dataset& row) {
     Label51->setText(cityLine(row, QStringLiteral(", "), QStringLiteral(" ")));
     Label40->setText(status);
     EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
-    m_ws.editTab->chooseStatus(status);
+    m_ws.tab<EditTab>().chooseStatus(status);
     const QString deathDate = row.field(QStringLiteral("DeathDate"));
     Label56->setText(deathDate == kEmptyDateMask
                          ? QStringLiteral("   ")
@@ -459,7 +459,7 @@ void EmployeeTab::find() {
                     .arg(kind.columns, kind.condition));
     list.setParam(QStringLiteral("term"), term + QLatin1Char('%'));
     list.open();
-    m_ws.editTab->SearchBox->hide();
+    m_ws.tab<EditTab>().SearchBox->hide();
     Panel9->show();
 }
 
@@ -470,7 +470,7 @@ void EmployeeTab::setSelectButtonShown(bool shown) {
 
 void EmployeeTab::pickRow() {
     m_ws.messages.inform(QStringLiteral("Getting Information"));
-    m_ws.editTab->EditRecordBtn->show();
+    m_ws.tab<EditTab>().EditRecordBtn->show();
     const QString id = employeeList().field(QStringLiteral("IDNumber"));
     Edit5->setText(id);
     Edit5->hide();

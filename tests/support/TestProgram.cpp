@@ -4,7 +4,7 @@
 #include "store/Schema.h"
 
 #include "app/LoginWindow.h"
-#include "ui/MainWindow.h"
+#include "app/MainWindow.h"
 #include "ui/PageControl.h"
 
 #include <QApplication>

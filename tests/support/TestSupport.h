@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Clock.h"
+#include "ui/Clock.h"
 #include "ui/Messages.h"
 
 #include <QList>

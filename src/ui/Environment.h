@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Clock.h"
-#include "app/Settings.h"
+#include "store/Settings.h"
+#include "ui/Clock.h"
 #include "ui/Messages.h"
 
 #include <QDir>
