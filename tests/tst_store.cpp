@@ -1,5 +1,6 @@
 // The store layer: datasets, the record write, commits and the grid over a dataset.
 #include "store/Connection.h"
+#include "store/DatabaseClock.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
 #include "store/PasswordHash.h"
@@ -32,6 +33,7 @@ private slots:
     void gridShowsDatasetByPosition();
     void navigatorFollowsDatasetState();
     void newDatabaseNeverOverwritesAFile();
+    void databaseNowFollowsTheClockSource();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -302,6 +304,30 @@ void StoreTest::newDatabaseNeverOverwritesAFile() {
     QCOMPARE(
         fresh.scalar(QStringLiteral("SELECT ShutoffTime || AutoShutoff FROM Timer")).toString(),
         QStringLiteral("1800000True"));
+}
+
+void StoreTest::databaseNowFollowsTheClockSource() {
+    auto now = [](Connection& connection) {
+        Dataset query(connection, QStringLiteral("now"));
+        query.setSql(QStringLiteral("SELECT datetime('now') AS at"));
+        query.open();
+        return query.field(QStringLiteral("at"));
+    };
+    const QDateTime fixed(QDate(2023, 12, 31), QTime(23, 30), Qt::UTC);
+    DatabaseClock::setSource([fixed] { return fixed; });
+    Connection clocked(Connection::Mode::Implicit);
+    clocked.setDatabasePath(m_program->databasePath());
+    clocked.open();
+    QCOMPARE(now(clocked), QStringLiteral("2023-12-31 23:30:00"));
+
+    // Without a source, new connections and those still open read the system time again.
+    DatabaseClock::setSource({});
+    Connection plain(Connection::Mode::Implicit);
+    plain.setDatabasePath(m_program->databasePath());
+    plain.open();
+    const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+    QCOMPARE(now(plain).left(10), today);
+    QCOMPARE(now(clocked).left(10), today);
 }
 
 QTEST_MAIN(StoreTest)

@@ -2,6 +2,7 @@
 
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "store/DatabaseClock.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     if (loadSettings)
         m_env.settings = Settings::load(m_env.programFolder);
+    if (m_env.databaseFollowsClock)
+        DatabaseClock::setSource([clock = m_env.clock] { return clock->now(); });
     m_login = std::make_unique<LoginWindow>(m_env);
     m_login->runCreationHandler();
     m_main = std::make_unique<MainWindow>(m_env);
@@ -21,6 +24,8 @@ Vardeen::~Vardeen() {
     // The main window goes first: its queries belong to a connection it owns.
     m_main.reset();
     m_login.reset();
+    if (m_env.databaseFollowsClock)
+        DatabaseClock::setSource({});
 }
 
 void Vardeen::show() {

@@ -16,6 +16,8 @@ struct Environment {
     Settings settings;
     MessageSink* messages = nullptr;
     Clock* clock = nullptr;
+    // The database's 'now' follows the clock too (tests); otherwise it is the system time.
+    bool databaseFollowsClock = false;
     // Stops the event loop; the windows are destroyed with the program.
     std::function<void()> endProgram;
 

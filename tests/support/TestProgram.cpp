@@ -117,6 +117,7 @@ Vardeen& TestProgram::start() {
     environment.reportsFolder = QDir(folder()).filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
+    environment.databaseFollowsClock = databaseFollowsClock;
     environment.endProgram = [this] {
         ++endRequests;
     };

@@ -46,6 +46,8 @@ public:
 
     RecordingMessages messages;
     FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
+    // Set before start(): the database's 'now' follows the clock too.
+    bool databaseFollowsClock = false;
     int endRequests = 0;
 
 private:
