@@ -3,6 +3,7 @@
 #include "store/Settings.h"
 #include "ui/Clock.h"
 #include "ui/Messages.h"
+#include "ui/ReportViewer.h"
 
 #include <QDir>
 #include <QString>
@@ -16,6 +17,8 @@ struct Environment {
     Settings settings;
     MessageSink* messages = nullptr;
     Clock* clock = nullptr;
+    // Where filled reports are shown: the preview window in the program.
+    ReportViewer* reports = nullptr;
     // The database's 'now' follows the clock too (tests); otherwise it is the system time.
     bool databaseFollowsClock = false;
     // Stops the event loop; the windows are destroyed with the program.

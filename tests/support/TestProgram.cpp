@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -111,12 +112,21 @@ void TestProgram::addEmployee(int recordNum, const QString& id, const QString& f
           status == QLatin1String("Active") ? QVariant(status) : QVariant()});
 }
 
+void TestProgram::installReports() {
+    const QDir source(QStringLiteral(VARDEEN_REPORTS_DIR));
+    QDir folder(this->folder());
+    folder.mkpath(QStringLiteral("reports"));
+    for (const QString& name : source.entryList({QStringLiteral("*.lrf")}, QDir::Files))
+        QFile::copy(source.filePath(name), folder.filePath(QStringLiteral("reports/") + name));
+}
+
 Vardeen& TestProgram::start() {
     Environment environment;
     environment.programFolder = folder();
     environment.reportsFolder = QDir(folder()).filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
+    environment.reports = &reports;
     environment.databaseFollowsClock = databaseFollowsClock;
     environment.endProgram = [this] {
         ++endRequests;

@@ -35,6 +35,9 @@ public:
                      const QString& birth = QString(), const QString& hire = QString(),
                      const QString& status = QString());
 
+    // Copies the delivered report templates into the program's reports folder.
+    void installReports();
+
     // Starts the program: both windows with their creation handlers.
     Vardeen& start();
     Vardeen& program() { return *m_program; }
@@ -45,6 +48,7 @@ public:
     void stop() { m_program.reset(); }
 
     RecordingMessages messages;
+    RecordingReports reports;
     FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
     // Set before start(): the database's 'now' follows the clock too.
     bool databaseFollowsClock = false;
