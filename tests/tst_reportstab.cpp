@@ -276,22 +276,26 @@ void ReportsTabTest::statusLists() {
                      {"1007", "PartTime", "", yearAgo},
                      {"1008", "Active", "", ""},
                      {"1009", "Deceased", "Salaried", yearAgoNextDay}};
+    // One statement: each fixture statement is a transaction of its own, synced to disk.
+    QStringList rows;
+    QVariantList values;
     int record = 0;
     for (const auto& e : employees) {
         ++record;
         auto orNull = [](const QString& text) {
             return text.isEmpty() ? QVariant() : QVariant(text);
         };
-        p.program.exec(QStringLiteral("INSERT INTO Employee (RecordNum, IDNumber, FirstName, "
-                                      "LastName, Status, Payroll, HireDate, TermDate, DeathDate) "
-                                      "VALUES (?, ?, ?, 'Last', ?, ?, ?, '01/31/2024', ?)"),
-                       {record, QString::fromLatin1(e.id), QStringLiteral("First%1").arg(record),
-                        QString::fromLatin1(e.status), orNull(QString::fromLatin1(e.payroll)),
-                        orNull(e.hire),
-                        orNull(QString::fromLatin1(e.status) == QLatin1String("Deceased")
-                                   ? QStringLiteral("05/05/2024")
-                                   : QString())});
+        const QString status = QString::fromLatin1(e.status);
+        rows << QStringLiteral("(?, ?, ?, 'Last', ?, ?, ?, '01/31/2024', ?)");
+        values << record << QString::fromLatin1(e.id) << QStringLiteral("First%1").arg(record)
+               << status << orNull(QString::fromLatin1(e.payroll)) << orNull(e.hire)
+               << orNull(status == QLatin1String("Deceased") ? QStringLiteral("05/05/2024")
+                                                             : QString());
     }
+    p.program.exec(QStringLiteral("INSERT INTO Employee (RecordNum, IDNumber, FirstName, LastName, "
+                                  "Status, Payroll, HireDate, TermDate, DeathDate) VALUES ") +
+                       rows.join(QLatin1Char(',')),
+                   values);
     p.start();
     p.chooseReports();
 
