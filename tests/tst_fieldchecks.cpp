@@ -38,12 +38,16 @@ struct Shown {
         active = QTest::qWaitForWindowActive(main);
         program.messages.clear();
     }
-    // Shows the tab holding the widget without running a tab change.
-    void showTabOf(QWidget* widget) {
-        QWidget* page = widget;
-        while (page && !qobject_cast<TabPage*>(page))
+    // Shows the tab holding the widget without running a tab change, and the panel the widget
+    // sits in, as the button that opens that panel would.
+    QWidget* showTabOf(QWidget* widget) {
+        QWidget* page = widget->parentWidget();
+        while (page && !qobject_cast<TabPage*>(page)) {
+            page->show();
             page = page->parentWidget();
+        }
         main->PageControl1->showPage(page);
+        return page;
     }
     TestProgram program;
     MainWindow* main = nullptr;
@@ -171,12 +175,10 @@ void FieldChecksTest::leavingDateBox() {
     Shown shown;
     QVERIFY(shown.active);
     auto* date = child<DateEdit>(shown.main, box);
-    shown.showTabOf(date);
+    QWidget* page = shown.showTabOf(date);
     // The tab's own ID box: a plain box on the same tab to move the focus to.
     QLineEdit* elsewhere =
-        date->parentWidget()
-            ->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Tab\\dID$")))
-            .value(0);
+        page->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Tab\\dID$"))).value(0);
     QVERIFY(elsewhere);
 
     date->lineEdit()->setFocus(Qt::MouseFocusReason);
