@@ -97,10 +97,32 @@ void ReportDocument::paginate() {
     if (!m_template.title.isEmpty())
         top += QFontMetricsF(m_titleFont).lineSpacing() * 1.3;
     top += m_template.header.size() * m_lineHeight + m_lineHeight / 2;
-    m_bodyTop = top + m_rowHeight;
     const double footerTop =
         content.bottom() - m_template.footer.size() * m_lineHeight - m_lineHeight / 2;
     m_body = QRectF(content.left(), top, content.width(), footerTop - top);
+
+    // Column edges: each column's share of the printable width. A heading too long for its
+    // column wraps onto up to three lines; every heading gets the tallest one's room.
+    double total = 0;
+    for (const ReportTemplate::Column& column : m_template.columns)
+        total += column.width;
+    m_columns.clear();
+    int headingLines = 1;
+    const QFontMetricsF headingMetrics(m_headingFont);
+    double x = m_body.left();
+    for (const ReportTemplate::Column& column : m_template.columns) {
+        const double width = m_body.width() * column.width / total;
+        m_columns.append({x, width});
+        x += width;
+        const QRectF needed = headingMetrics.boundingRect(
+            QRectF(0, 0, width - 2 * kCellPadding * kUnitsPerPoint, 1e9), Qt::TextWordWrap,
+            column.heading);
+        headingLines = std::max(
+            headingLines,
+            std::min(3, int(std::ceil(needed.height() / headingMetrics.lineSpacing() - 0.01))));
+    }
+    m_headingHeight = m_rowHeight + (headingLines - 1) * headingMetrics.lineSpacing();
+    m_bodyTop = top + m_headingHeight;
 
     const double rowSpace = footerTop - m_bodyTop;
     m_rowsPerPage = std::max(1, int(rowSpace / m_rowHeight));
@@ -161,30 +183,27 @@ ReportDocument::Page ReportDocument::compose(int page) const {
     for (const ReportTemplate::Line& line : m_template.header)
         addLine(out, line, y, lineNo, page);
 
-    // Column edges: each column's share of the printable width.
-    double total = 0;
-    for (const ReportTemplate::Column& column : m_template.columns)
-        total += column.width;
-    QList<QPair<double, double>> edges; // left, width
-    double x = m_body.left();
-    for (const ReportTemplate::Column& column : m_template.columns) {
-        const double width = m_body.width() * column.width / total;
-        edges.append({x, width});
-        x += width;
-    }
     const double pad = kCellPadding * kUnitsPerPoint;
-    auto addCells = [&](double top, Style style, const std::function<QString(int)>& text) {
-        const QFontMetricsF metrics(font(style));
-        for (int c = 0; c < edges.size(); ++c) {
-            const QRectF rect(edges[c].first + pad, top, edges[c].second - 2 * pad, m_rowHeight);
-            out.items.append({rect, metrics.elidedText(text(c), Qt::ElideRight, rect.width()),
-                              m_template.columns[c].alignment, style, lineNo});
+    // Headings stand on the rule under them, wrapped where they must.
+    const double below = (m_rowHeight - m_lineHeight) / 2;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QRectF rect(m_columns[c].first + pad, m_bodyTop - m_headingHeight,
+                          m_columns[c].second - 2 * pad, m_headingHeight - below);
+        out.items.append({rect, m_template.columns[c].heading, m_template.columns[c].alignment,
+                          Style::Heading, lineNo});
+    }
+    ++lineNo;
+    const QFontMetricsF cellMetrics(m_cellFont);
+    auto addCells = [&](double top, const std::function<QString(int)>& text) {
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QRectF rect(m_columns[c].first + pad, top, m_columns[c].second - 2 * pad,
+                              m_rowHeight);
+            out.items.append({rect, cellMetrics.elidedText(text(c), Qt::ElideRight, rect.width()),
+                              m_template.columns[c].alignment, Style::Cell, lineNo});
         }
         ++lineNo;
     };
 
-    y = m_bodyTop - m_rowHeight;
-    addCells(y, Style::Heading, [&](int c) { return m_template.columns[c].heading; });
     y = m_bodyTop;
     out.rules.append(QLineF(m_body.left(), y, m_body.right(), y));
 
@@ -194,7 +213,7 @@ ReportDocument::Page ReportDocument::compose(int page) const {
         for (int row = first; row < last; ++row) {
             if ((row - first) % 2 == 1)
                 out.shading.append(QRectF(m_body.left(), y, m_body.width(), m_rowHeight));
-            addCells(y, Style::Cell, [&](int c) { return cellText(row, c); });
+            addCells(y, [&](int c) { return cellText(row, c); });
             y += m_rowHeight;
         }
     }
@@ -231,8 +250,13 @@ void ReportDocument::paintPage(QPainter& painter, int page) const {
     painter.setPen(Qt::black);
     for (const Item& item : composed.items) {
         painter.setFont(font(item.style));
-        painter.drawText(item.rect, int(item.alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
-                         item.text);
+        const int flags = item.style == Style::Heading
+                              ? int(item.alignment | Qt::AlignBottom) | Qt::TextWordWrap
+                              : int(item.alignment | Qt::AlignVCenter) | Qt::TextSingleLine;
+        painter.save();
+        painter.setClipRect(item.rect.adjusted(0, -1, 0, 1));
+        painter.drawText(item.rect, flags, item.text);
+        painter.restore();
     }
     painter.restore();
 }

@@ -72,6 +72,8 @@ private:
     QRectF m_paper;
     QRectF m_body;        // between the header block and the footer
     double m_bodyTop = 0; // below the column headings
+    double m_headingHeight = 0;
+    QList<QPair<double, double>> m_columns; // left edge and width of each column
     int m_rowsPerPage = 1;
     int m_dataPages = 1;
     bool m_summaryOwnPage = false;
