@@ -1,5 +1,6 @@
 #include "reporting/ReportsTab.h"
 
+#include "reporting/ReportActions.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
 #include "ui/DataGrid.h"
@@ -210,6 +211,7 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
         hidden->hide();
 
     wireHandlers();
+    m_actions = new ReportActions(*this, m_ws);
 }
 
 QWidget* ReportsTab::buildEmployeeReports() {

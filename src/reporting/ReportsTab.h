@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class ReportActions;
 
 // The "Reports" tab: the report grid (SQLQuery10) in which every list of the tab is shown, the
 // employee reports panel with its count-and-list buttons, and the panels and buttons of the
@@ -103,6 +104,9 @@ private:
     QWidget* buildDependentsPanel();
     QWidget* buildDeathPanel();
     void wireHandlers();
+
+    // The events, accrued-points and dependents lists and the print buttons.
+    ReportActions* m_actions;
 
     // Event handlers.
     void employeeReportsClick();
