@@ -23,6 +23,8 @@ struct Handle {
     explicit Handle(const QString& path) {
         if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
             qFatal("cannot open %s", qPrintable(path));
+        // Fixtures need no crash safety: no waiting for the disk after each statement.
+        sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     }
     ~Handle() { sqlite3_close(db); }
     sqlite3* db = nullptr;
