@@ -250,12 +250,17 @@ void ReportDocument::paintPage(QPainter& painter, int page) const {
     painter.setPen(Qt::black);
     for (const Item& item : composed.items) {
         painter.setFont(font(item.style));
-        const int flags = item.style == Style::Heading
-                              ? int(item.alignment | Qt::AlignBottom) | Qt::TextWordWrap
-                              : int(item.alignment | Qt::AlignVCenter) | Qt::TextSingleLine;
+        if (item.style != Style::Heading) {
+            // Cells are cut to their column already.
+            painter.drawText(item.rect, int(item.alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                             item.text);
+            continue;
+        }
+        // A heading longer than three lines is cut at its column.
         painter.save();
-        painter.setClipRect(item.rect.adjusted(0, -1, 0, 1));
-        painter.drawText(item.rect, flags, item.text);
+        painter.setClipRect(item.rect);
+        painter.drawText(item.rect, int(item.alignment | Qt::AlignBottom) | Qt::TextWordWrap,
+                         item.text);
         painter.restore();
     }
     painter.restore();
