@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
@@ -59,6 +60,19 @@ private:
     PagedReport& m_inner;
 };
 
+// Page count in a PDF file: its page objects, and the count its page tree states.
+int pdfPages(const QString& path) {
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(pdf.readAll());
+    static const QRegularExpression pageObject(QStringLiteral(R"(/Type\s*/Page(?![A-Za-z]))"));
+    static const QRegularExpression pageTree(
+        QStringLiteral(R"(/Type\s*/Pages\b[^>]*/Count\s+(\d+))"));
+    const int objects = int(text.count(pageObject));
+    return objects == pageTree.match(text).captured(1).toInt() ? objects : -2;
+}
+
 } // namespace
 
 class ReportEngineTest : public QObject {
@@ -76,6 +90,8 @@ private slots:
     void pageSetupLaysPagesOutAgain();
     void previewPaintsOnlyPagesInView();
     void pdfHasOnePageObjectPerPage();
+    void printerGetsTheChosenPages_data();
+    void printerGetsTheChosenPages();
 
 private:
     void addEmployees(int count);
@@ -355,22 +371,48 @@ void ReportEngineTest::pdfHasOnePageObjectPerPage() {
     const int pages = m_program->reports.shown.first().pageCount;
     QVERIFY(pages >= 3);
 
-    QFile pdf(QDir(m_program->folder()).filePath(QStringLiteral("list.pdf")));
+    const QString path = QDir(m_program->folder()).filePath(QStringLiteral("list.pdf"));
+    QFile pdf(path);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     QVERIFY(bytes.startsWith("%PDF-"));
     QVERIFY(bytes.trimmed().endsWith("%%EOF"));
-    static const QRegularExpression pageObject(QStringLiteral(R"(/Type\s*/Page(?![A-Za-z]))"));
-    QCOMPARE(int(QString::fromLatin1(bytes).count(pageObject)), pages);
-    static const QRegularExpression pageTree(
-        QStringLiteral(R"(/Type\s*/Pages\b[^>]*/Count\s+(\d+))"));
-    QCOMPARE(pageTree.match(QString::fromLatin1(bytes)).captured(1).toInt(), pages);
+    QCOMPARE(pdfPages(path), pages);
 
     // A folder that does not exist: an error, no file.
     QVERIFY_THROWS_EXCEPTION(ReportError, {
         auto report = fill(kListTemplate);
         writeReportPdf(*report, QDir(m_program->folder()).filePath(QStringLiteral("no/x.pdf")));
     });
+}
+
+void ReportEngineTest::printerGetsTheChosenPages_data() {
+    QTest::addColumn<int>("from"); // 0: every page
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all") << 0 << 0 << 3;
+    QTest::newRow("pages 2 to 3") << 2 << 3 << 2;
+    QTest::newRow("page 2 to beyond the end") << 2 << 9 << 2;
+}
+
+void ReportEngineTest::printerGetsTheChosenPages() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, pages);
+    addEmployees(130);
+    auto report = fill(kListTemplate);
+    QCOMPARE(report->pageCount(), 3);
+    // A printer that writes its pages to a file stands in for paper.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = QDir(m_program->folder()).filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(path);
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    }
+    printReport(*report, printer);
+    QCOMPARE(pdfPages(path), pages);
 }
 
 QTEST_MAIN(ReportEngineTest)
