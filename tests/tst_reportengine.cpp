@@ -11,6 +11,7 @@
 #include "support/TestProgram.h"
 #include "ui/ErrorGuard.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -89,6 +91,7 @@ private slots:
     void namedValuesAreAskedOnceAndPrinted();
     void pageSetupLaysPagesOutAgain();
     void previewPaintsOnlyPagesInView();
+    void programPreviewReturnsWhenClosed();
     void pdfHasOnePageObjectPerPage();
     void printerGetsTheChosenPages_data();
     void printerGetsTheChosenPages();
@@ -359,6 +362,31 @@ void ReportEngineTest::previewPaintsOnlyPagesInView() {
     QCOMPARE(preview.pages->zoom(), 0.5);
     QTest::mouseClick(preview.closeButton, Qt::LeftButton);
     QVERIFY(!preview.isVisible());
+}
+
+void ReportEngineTest::programPreviewReturnsWhenClosed() {
+    addEmployees(3);
+    auto report = fill(kListTemplate);
+    PreviewWindows windows(m_program->messages);
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        seen = preview->windowTitle();
+        QTest::mouseClick(preview->closeButton, Qt::LeftButton);
+    });
+    // Should Close not end it, the window is closed so the test fails instead of hanging.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        seen.clear();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    fallback.start(5000);
+    windows.show(*report); // modal: returns once Close was clicked
+    QCOMPARE(seen, QStringLiteral("Report Preview - Staff List"));
 }
 
 void ReportEngineTest::pdfHasOnePageObjectPerPage() {
