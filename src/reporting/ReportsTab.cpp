@@ -1,5 +1,6 @@
 #include "reporting/ReportsTab.h"
 
+#include "eeo/EeoClasses.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
 #include "ui/DataGrid.h"
@@ -374,6 +375,10 @@ void ReportsTab::wireHandlers() {
     });
     connectGuarded(CloseReportBtn, &QPushButton::clicked, this, messages,
                    [this](bool) { closeReportClick(); });
+    connectGuarded(EEOCBtn, &QPushButton::clicked, this, messages, [this](bool) {
+        m_ws.messages.inform(QStringLiteral("Reporting Active Employees Only"));
+        openReport(EeoClasses::eeo1Sql());
+    });
     for (const StatusList& list : kStatusLists) {
         auto* b = findChild<QPushButton*>(QString::fromLatin1(list.button));
         Q_ASSERT(b);
