@@ -386,6 +386,7 @@ void ReportsTab::wireHandlers() {
             countAndList(list.countSql, list.message, list.listSql);
         });
     }
+    wireDeathDate();
 }
 
 void ReportsTab::load() {
