@@ -125,6 +125,13 @@ CREATE TABLE EEOC (
     Female     TEXT
 );
 CREATE INDEX EEOCIDNumber ON EEOC (IDNumber);
+-- The tab reads an employee's record with LIKE, which a NOCASE index serves.
+CREATE INDEX EEOCIDNumberNoCase ON EEOC (IDNumber COLLATE NOCASE);
+-- The counts of active records by race within each sex, and by category, grouped or not
+-- (the last index holds every column those read).
+CREATE INDEX EEOCMale ON EEOC (Male, Active);
+CREATE INDEX EEOCFemale ON EEOC (Female, Active);
+CREATE INDEX EEOCActive ON EEOC (Active, Categories, Male, Female, Sex, Race);
 
 CREATE TABLE Setup (
     UserID   TEXT,

@@ -226,6 +226,7 @@ EditTab::EditTab(Workspace& workspace, QWidget* parent)
     Deathdate = usDateBox(Panel6, QStringLiteral("Deathdate"), QString());
     deathRow->addWidget(deathLabel);
     deathRow->addWidget(Deathdate);
+    buildDeathDate();
     Panel6->hide();
 
     auto* actions = new QHBoxLayout;

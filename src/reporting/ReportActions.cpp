@@ -1,5 +1,6 @@
 #include "reporting/ReportActions.h"
 
+#include "eeo/EeoClasses.h"
 #include "reporting/ReportEngine.h"
 #include "reporting/ReportError.h"
 #include "reporting/ReportQueries.h"
@@ -25,21 +26,25 @@ constexpr int kPointsPrint = 12;
 struct PrintButton {
     QToolButton* ReportsTab::*button;
     int query;
-    const QString* sql; // nullptr: the query's form SQL
+    QString (*sql)(); // nullptr: the query's form SQL
     const char* file;
 };
 
 const PrintButton kPrintButtons[] = {
-    {&ReportsTab::PrintActive, 11, &ReportQueries::kPrintActive, "E_Active.lrf"},
+    {&ReportsTab::PrintActive, 11, [] { return ReportQueries::kPrintActive; }, "E_Active.lrf"},
     {&ReportsTab::SpeedButton2, 13, nullptr, "E_Inactive.lrf"},
     {&ReportsTab::SpeedButton3, 14, nullptr, "E_Retired.lrf"},
     {&ReportsTab::SpeedButton4, 15, nullptr, "E_Deceased.lrf"},
-    {&ReportsTab::SpeedButton5, 17, &ReportQueries::kPrintMinusYear, "E_MinusYear.lrf"},
+    {&ReportsTab::SpeedButton5, 17, [] { return ReportQueries::kPrintMinusYear; },
+     "E_MinusYear.lrf"},
     {&ReportsTab::SpeedButton6, 16, nullptr, "E_Union.lrf"},
-    {&ReportsTab::SpeedButton7, 18, &ReportQueries::kPrintService, "E_YearsOfService.lrf"},
-    {&ReportsTab::SpeedButton8, 19, &ReportQueries::kEeo1, "E_EEOC.lrf"},
-    {&ReportsTab::SpeedButton1, 20, &ReportQueries::kActiveDependents, "E_DepenAge.lrf"},
-    {&ReportsTab::SpeedButton9, 21, &ReportQueries::kAllDependents, "E_DepenAgeALL.lrf"},
+    {&ReportsTab::SpeedButton7, 18, [] { return ReportQueries::kPrintService; },
+     "E_YearsOfService.lrf"},
+    {&ReportsTab::SpeedButton8, 19, EeoClasses::eeo1Sql, "E_EEOC.lrf"},
+    {&ReportsTab::SpeedButton1, 20, [] { return ReportQueries::kActiveDependents; },
+     "E_DepenAge.lrf"},
+    {&ReportsTab::SpeedButton9, 21, [] { return ReportQueries::kAllDependents; },
+     "E_DepenAgeALL.lrf"},
 };
 
 } // namespace
@@ -105,7 +110,7 @@ void ReportActions::wire() {
 
     for (const PrintButton& button : kPrintButtons)
         on(m_tab.*button.button, [this, &button] {
-            print(button.query, button.sql ? *button.sql : QString(),
+            print(button.query, button.sql ? button.sql() : QString(),
                   QString::fromLatin1(button.file));
         });
     on(t.PrintDispReport,

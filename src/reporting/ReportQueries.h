@@ -100,18 +100,7 @@ inline const QString kPrintService = QStringLiteral(
     "AS Years_of_Service, ABS((strftime('%m', 'now') - strftime('%m', isohiredate)) + "
     "(strftime('%m-%d', 'now') < strftime('%m-%d', isohiredate)) * 12) % 12 AS "
     "Months_of_Service FROM employee WHERE status = 'Active' order by ISOHireDate asc");
-// The EEO-1 counts per category of the active records.
-// Categories, Female_Count, Male_Count, Hispanic_Count, White_Count, Black_Count,
-// Hawaiian_Count, Asian_Count, NativeIndian_Count, MutiRace_Count, Total
-inline const QString kEeo1 = QStringLiteral(
-    "SELECT Categories, SUM(CASE WHEN Sex = 'Female' THEN 1 ELSE 0 END) AS Female_Count, "
-    "SUM(CASE WHEN Sex = 'Male' THEN 1 ELSE 0 END) AS Male_Count, SUM(CASE WHEN Race = "
-    "'Hispanic-Latino' THEN 1 ELSE 0 END) AS Hispanic_Count, SUM(CASE WHEN Race = 'White' THEN "
-    "1 ELSE 0 END) AS White_Count, SUM(CASE WHEN Race = 'Black-African American' THEN 1 ELSE 0 "
-    "END) AS Black_Count, SUM(CASE WHEN Race = 'Native Hawaiian-Islander' THEN 1 ELSE 0 END) AS "
-    "Hawaiian_Count, SUM(CASE WHEN Race = 'Asian' THEN 1 ELSE 0 END) AS Asian_Count, SUM(CASE "
-    "WHEN Race = 'American Indian-Native Alaskan' THEN 1 ELSE 0 END) AS NativeIndian_Count, "
-    "SUM(CASE WHEN Race = 'Two or More Races' THEN 1 ELSE 0 END) AS MutiRace_Count, COUNT(*) AS "
-    "Total FROM EEOC WHERE Active = 'Active' GROUP BY Categories");
+
+// The EEO-1 report prints EeoClasses::eeo1Sql().
 
 } // namespace ReportQueries

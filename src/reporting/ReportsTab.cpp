@@ -1,5 +1,6 @@
 #include "reporting/ReportsTab.h"
 
+#include "eeo/EeoClasses.h"
 #include "reporting/ReportActions.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
@@ -376,6 +377,10 @@ void ReportsTab::wireHandlers() {
     });
     connectGuarded(CloseReportBtn, &QPushButton::clicked, this, messages,
                    [this](bool) { closeReportClick(); });
+    connectGuarded(EEOCBtn, &QPushButton::clicked, this, messages, [this](bool) {
+        m_ws.messages.inform(QStringLiteral("Reporting Active Employees Only"));
+        openReport(EeoClasses::eeo1Sql());
+    });
     for (const StatusList& list : kStatusLists) {
         auto* b = findChild<QPushButton*>(QString::fromLatin1(list.button));
         Q_ASSERT(b);
@@ -383,6 +388,7 @@ void ReportsTab::wireHandlers() {
             countAndList(list.countSql, list.message, list.listSql);
         });
     }
+    wireDeathDate();
 }
 
 void ReportsTab::load() {

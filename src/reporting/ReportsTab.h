@@ -113,4 +113,9 @@ private:
     void closeReportClick();
     // A count-and-list button: the count in a box, then the list in the report grid.
     void countAndList(const QString& countSql, const QString& message, const QString& listSql);
+
+    // The change-death-date panel (ReportsTabDeathDate.cpp).
+    void wireDeathDate();
+    void fixDeathDateClick();
+    void changeDeathOkClick();
 };
