@@ -54,6 +54,13 @@ void DataGrid::setEditable(bool editable) {
                         : QAbstractItemView::NoEditTriggers);
 }
 
+void DataGrid::postEdits() {
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void DataGrid::hideColumnAt(int position) {
     setColumnHidden(position, true);
 }

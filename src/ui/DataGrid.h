@@ -17,6 +17,8 @@ public:
     DatasetModel* datasetModel() const { return m_model; }
 
     void setEditable(bool editable);
+    // Takes a cell still being typed into, as leaving the cell would.
+    void postEdits();
     // Positions count the query's columns from 0.
     void hideColumnAt(int position);
     void setColumnTitle(int position, const QString& title);
