@@ -40,6 +40,23 @@ void addAbsence(TestProgram& program, int queryId, const QString& id, const QStr
                  {queryId, id, start, start, reason});
 }
 
+// Absences 1 and 3 of the current employee 1001 (listed 3 first), 2 of employee 1002.
+void addAbsences(TestProgram& program) {
+    addAbsence(program, 1, QStringLiteral("1001"), QStringLiteral("2023-07-15"),
+               QStringLiteral("Flu"));
+    addAbsence(program, 2, QStringLiteral("1002"), QStringLiteral("2024-02-01"),
+               QStringLiteral("Other's"));
+    addAbsence(program, 3, QStringLiteral("1001"), QStringLiteral("2024-03-01"),
+               QStringLiteral("Dentist"));
+}
+
+const QStringList kStoredAbsences = {QStringLiteral("1|1001|2023-07-15|2023-07-15|Flu"),
+                                     QStringLiteral("2|1002|2024-02-01|2024-02-01|Other's"),
+                                     QStringLiteral("3|1001|2024-03-01|2024-03-01|Dentist")};
+
+// Grid columns.
+enum { EmployeeIdColumn, StartColumn, EndColumn, ReasonColumn, QueryIdColumn };
+
 // The program logged in, standing on the "Attendance" tab of its current employee.
 class Attendance {
 public:
@@ -95,6 +112,25 @@ public:
         QTest::keyClicks(editor, text);
         if (takeIt)
             QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    void pressOnRow(int row, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        grid()->setFocus();
+        grid()->setCurrentIndex(model()->index(row, 0));
+        QTest::keyClick(grid(), key, modifiers);
+    }
+    // Insert, then the new row's cells typed in.
+    void addRow(Qt::Key key = Qt::Key_Insert) {
+        pressOnRow(model()->rowCount() - 1, key);
+        const int row = model()->rowCount() - 1;
+        typeIntoCell(row, EmployeeIdColumn, QStringLiteral("1001"));
+        typeIntoCell(row, StartColumn, QStringLiteral("2024-05-01"));
+        typeIntoCell(row, ReasonColumn, QStringLiteral("Court"));
+    }
+    // Ctrl+Delete on the row, answering the confirmation.
+    void removeRow(int row, bool yes = true) {
+        program.messages.answers = {yes};
+        pressOnRow(row, Qt::Key_Delete, Qt::ControlModifier);
     }
 
     // Every stored absence as "QueryID|EmployeeID|StartDate|EndDate|Reason", by QueryID.
@@ -157,6 +193,11 @@ private slots:
     void refusedWriteLeavesNothingPending();
     void historyListsTheEmployeesAbsencesLatestFirst();
     void writeLeavesAShownHistoryEmpty();
+    void rewriteHistoryWritesTheCorrections_data();
+    void rewriteHistoryWritesTheCorrections();
+    void correctionsAreDropped_data();
+    void correctionsAreDropped();
+    void removedRowDoesNotRepeatItsRecordNumber();
     void listsReadThroughIndexes();
 };
 
@@ -338,9 +379,13 @@ void AttendanceTabTest::recordNumber() {
     program.createDatabase();
     addEmployees(program);
     // None of them is the current employee's.
+    QStringList rows;
     for (int queryId : stored)
-        addAbsence(program, queryId, QStringLiteral("1002"), QStringLiteral("2024-01-02"),
-                   QStringLiteral("Flu"));
+        rows << QStringLiteral("(%1, '1002', '2024-01-02')").arg(queryId);
+    if (!rows.isEmpty())
+        program.exec(
+            QStringLiteral("INSERT INTO Attendance (QueryID, EmployeeID, StartDate) VALUES ") +
+            rows.join(QLatin1Char(',')));
     Attendance run(program);
 
     run.click(run.tab.BitBtn8);
@@ -508,6 +553,150 @@ void AttendanceTabTest::listsReadThroughIndexes() {
     const QString plan = run.plan(run.ws.query(8));
     QVERIFY2(plan.contains(QStringLiteral("SEARCH Attendance USING INDEX")), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("SCAN Attendance")), qPrintable(plan));
+}
+
+enum Correction {
+    ChangeCell,
+    ChangeStillBeingTyped,
+    AddWithInsert,
+    AddWithDownOnTheLastRow,
+    AddAndLeaveEmpty,
+    Remove,
+    RemoveDeclined,
+    AllTogether
+};
+
+void AttendanceTabTest::rewriteHistoryWritesTheCorrections_data() {
+    QTest::addColumn<int>("correction");
+    QTest::addColumn<QStringList>("expected");
+    const QString doctor = QStringLiteral("3|1001|2024-03-01|2024-03-01|Doctor");
+    const QString court = QStringLiteral("4|1001|2024-05-01||Court");
+    QStringList changed = kStoredAbsences;
+    changed[2] = doctor;
+    QTest::newRow("change a cell") << int(ChangeCell) << changed;
+    QTest::newRow("change still being typed") << int(ChangeStillBeingTyped) << changed;
+    // An added row left without a key gets the next free one.
+    QTest::newRow("add with Insert")
+        << int(AddWithInsert) << (kStoredAbsences + QStringList{court});
+    QTest::newRow("add with Down on the last row")
+        << int(AddWithDownOnTheLastRow) << (kStoredAbsences + QStringList{court});
+    QTest::newRow("add and leave empty") << int(AddAndLeaveEmpty) << kStoredAbsences;
+    QTest::newRow("remove") << int(Remove) << kStoredAbsences.mid(1);
+    QTest::newRow("remove declined") << int(RemoveDeclined) << kStoredAbsences;
+    QTest::newRow("change, add and remove")
+        << int(AllTogether) << QStringList{kStoredAbsences.at(1), doctor, court};
+}
+
+void AttendanceTabTest::rewriteHistoryWritesTheCorrections() {
+    QFETCH(int, correction);
+    QFETCH(QStringList, expected);
+    TestProgram program;
+    program.createDatabase();
+    addEmployees(program);
+    addAbsences(program);
+    Attendance run(program);
+    run.click(run.tab.ViewHistoryBtn);
+    QCOMPARE(run.model()->rowCount(), 2);
+
+    switch (correction) {
+    case ChangeCell:
+        run.typeIntoCell(0, ReasonColumn, QStringLiteral("Doctor"));
+        break;
+    case ChangeStillBeingTyped:
+        run.typeIntoCell(0, ReasonColumn, QStringLiteral("Doctor"), false);
+        break;
+    case AddWithInsert:
+        run.addRow();
+        break;
+    case AddWithDownOnTheLastRow:
+        run.addRow(Qt::Key_Down);
+        break;
+    case AddAndLeaveEmpty:
+        run.pressOnRow(0, Qt::Key_Insert);
+        QCOMPARE(run.model()->rowCount(), 3);
+        run.pressOnRow(2, Qt::Key_Insert); // no second empty row
+        QCOMPARE(run.model()->rowCount(), 3);
+        break;
+    case Remove:
+    case RemoveDeclined:
+        run.removeRow(1, correction == Remove);
+        QCOMPARE(run.model()->rowCount(), correction == Remove ? 1 : 2);
+        QCOMPARE(program.messages.entries.size(), 1);
+        QCOMPARE(program.messages.entries.first().caption, QStringLiteral("Remove Row"));
+        break;
+    case AllTogether:
+        run.removeRow(1);
+        run.addRow();
+        run.typeIntoCell(0, ReasonColumn, QStringLiteral("Doctor"));
+        break;
+    }
+    // Nothing is stored before the button.
+    QCOMPARE(run.stored(), kStoredAbsences);
+    program.messages.clear();
+
+    if (correction == ChangeStillBeingTyped)
+        run.tab.EditAttendBtn->click(); // as a shortcut would: the focus stays in the cell
+    else
+        run.click(run.tab.EditAttendBtn);
+    QCOMPARE(program.messages.texts(), QStringList());
+    QCOMPARE(run.stored(), expected);
+    // The listing is open again, on what is stored now.
+    QVERIFY(run.ws.query(8).isOpen());
+    QVERIFY(!run.ws.query(8).hasPendingUpdates());
+    QCOMPARE(run.model()->rowCount(), int(expected.filter(QStringLiteral("|1001|")).size()));
+}
+
+void AttendanceTabTest::correctionsAreDropped_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Close") << "BitBtn9";
+    QTest::newRow("History again") << "ViewHistoryBtn";
+    QTest::newRow("Find Employee ID") << "AttendFindBtn";
+    QTest::newRow("Enter New Record") << "BitBtn8";
+}
+
+void AttendanceTabTest::correctionsAreDropped() {
+    QFETCH(QString, button);
+    TestProgram program;
+    program.createDatabase();
+    addEmployees(program);
+    addAbsences(program);
+    Attendance run(program);
+    run.tab.AttendanceID->setText(QStringLiteral("1001"));
+    run.click(run.tab.ViewHistoryBtn);
+    run.typeIntoCell(0, ReasonColumn, QStringLiteral("Doctor"));
+    run.removeRow(1);
+    run.addRow();
+    QVERIFY(run.ws.query(8).hasPendingUpdates());
+
+    run.click(child<QPushButton>(&run.tab, button));
+    QVERIFY(!run.ws.query(8).hasPendingUpdates());
+    if (run.ws.query(8).isOpen()) {
+        QCOMPARE(run.model()->rowCount(), 2);
+        QCOMPARE(run.gridRow(0).at(ReasonColumn), QStringLiteral("Dentist"));
+        run.click(run.tab.EditAttendBtn);
+    } else {
+        QCOMPARE(run.model()->rowCount(), 0);
+    }
+    QCOMPARE(run.stored(), kStoredAbsences);
+    QCOMPARE(program.messages.errors(), QStringList());
+}
+
+void AttendanceTabTest::removedRowDoesNotRepeatItsRecordNumber() {
+    TestProgram program;
+    program.createDatabase();
+    addEmployees(program);
+    addAbsences(program);
+    Attendance run(program);
+    run.click(run.tab.ViewHistoryBtn);
+    run.removeRow(1); // absence 1
+    run.click(run.tab.EditAttendBtn);
+    QCOMPARE(run.stored().size(), 2);
+
+    run.click(run.tab.BitBtn8);
+    QCOMPARE(run.tab.AttenRecord->text(), QStringLiteral("4"));
+    run.click(run.tab.WriteAttendButton);
+    QCOMPARE(program.messages.errors(), QStringList());
+    QCOMPARE(run.stored().last(), QStringLiteral("4|1001|||MissedReason"));
 }
 
 QTEST_MAIN(AttendanceTabTest)

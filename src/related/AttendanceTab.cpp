@@ -173,6 +173,10 @@ void AttendanceTab::buildHistoryPanel() {
     DBGrid6 = new DataGrid(AttendHistoryPanel);
     DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
     DBGrid6->setDataset(&history());
+    DBGrid6->setRowEditing(&m_ws.messages);
+    DBGrid6->setToolTip(
+        QStringLiteral("Type over a cell to change it; Insert adds a row, Ctrl+Delete removes the "
+                       "selected row. Nothing is stored until Re-Write History."));
     EditAttendBtn = button(AttendHistoryPanel, QStringLiteral("EditAttendBtn"),
                            QStringLiteral("Re-Write History"));
     BitBtn9 = button(AttendHistoryPanel, QStringLiteral("BitBtn9"), QStringLiteral("Close"));

@@ -296,6 +296,7 @@ void Dataset::close() {
     const bool wasOpen = isOpen();
     finalizeStatement();
     m_rows.clear();
+    m_removed.clear();
     m_columns.clear();
     m_columnIndex.clear();
     m_table.clear();
@@ -558,7 +559,58 @@ void Dataset::cancel() {
     }
 }
 
+void Dataset::remove() {
+    requireUpdatable();
+    if (m_state == State::Insert) { // the row being appended is not in the rows yet
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_current < 0)
+        throw DbError(QStringLiteral("There is no row to remove"));
+    Row row = std::move(m_rows[size_t(m_current)]);
+    m_rows.erase(m_rows.begin() + m_current);
+    if (row.state != RowState::Inserted) {
+        if (row.state == RowState::Modified) {
+            row.values = row.original;
+            row.original.clear();
+            row.state = RowState::Clean;
+        }
+        m_removed.push_back({m_current, std::move(row)});
+    }
+    emit rowsReset();
+    ensureFetched(m_current);
+    if (m_current >= fetchedRowCount())
+        m_current = fetchedRowCount() - 1;
+    m_bof = m_current <= 0;
+    m_eof = m_rows.empty();
+    emit currentChanged(m_current);
+}
+
+void Dataset::applyRemovals() {
+    while (!m_removed.empty()) {
+        Connection& conn = connection();
+        sqlite3* db = conn.handle();
+        conn.ensureTransaction();
+        const QByteArray sql =
+            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int64(stmt, 1, m_removed.front().row.rowid);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw DbError(message);
+        m_removed.erase(m_removed.begin());
+    }
+}
+
 bool Dataset::hasPendingUpdates() const {
+    if (!m_removed.empty())
+        return true;
     for (const Row& row : m_rows)
         if (row.state != RowState::Clean)
             return true;
@@ -569,6 +621,8 @@ void Dataset::applyUpdates() {
     requireOpen();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
+    // First, so that a row added or changed under a removed row's key does not collide with it.
+    applyRemovals();
     for (Row& row : m_rows)
         if (row.state != RowState::Clean)
             applyRow(row);
@@ -638,6 +692,13 @@ void Dataset::cancelUpdates() {
         }
         ++it;
     }
+    // Appended rows are gone and every removal was of a row before them: putting the removed
+    // rows back in reverse order finds each one's position as it was.
+    for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it)
+        m_rows.insert(m_rows.begin() + std::min(it->position, fetchedRowCount()),
+                      std::move(it->row));
+    dropped = dropped || !m_removed.empty();
+    m_removed.clear();
     if (m_current >= fetchedRowCount())
         m_current = fetchedRowCount() - 1;
     emit rowsReset();

@@ -71,7 +71,11 @@ public:
     void setField(const QString& name, const QVariant& value);
     void post();
     void cancel();
-    // Sends every posted change to the database; a failure leaves the rest pending.
+    // Takes the current row out of the rows; applyUpdates() deletes it from the table by its
+    // rowid, cancelUpdates() puts it back. A row appended and not yet applied is just dropped.
+    void remove();
+    // Sends every posted change to the database, removals first; a failure leaves the rest
+    // pending.
     void applyUpdates();
     void cancelUpdates();
     bool hasPendingUpdates() const;
@@ -123,6 +127,14 @@ private:
     bool m_hasRowid = false;
     QString m_table;
     std::vector<Row> m_rows;
+    // Rows taken out by remove() and not yet deleted, each with the position it had, in the
+    // order removed (so cancelUpdates() can put them back in reverse).
+    struct Removed {
+        int position;
+        Row row;
+    };
+    std::vector<Removed> m_removed;
+    void applyRemovals();
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

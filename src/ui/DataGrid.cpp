@@ -2,9 +2,20 @@
 
 #include "store/Dataset.h"
 #include "ui/DatasetModel.h"
+#include "ui/Messages.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <exception>
+
+namespace {
+
+const QString kRemoveCaption = QStringLiteral("Remove Row");
+const QString kRemoveQuestion =
+    QStringLiteral("Remove the selected row? It is deleted when the changes are written.");
+
+} // namespace
 
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent)
@@ -16,9 +27,14 @@ DataGrid::DataGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
     connect(m_model, &DatasetModel::failed, this, &DataGrid::failed);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        for (int column = 0; column < m_model->columnCount(); ++column)
-            setColumnHidden(column, false);
+    // Row positions change with a reset: an added row is no longer known by its position.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_addedRow = -1; });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool wasHere = old && (old == this || isAncestorOf(old));
+        const bool isHere = now && (now == this || isAncestorOf(now));
+        // A window losing the focus (now is null) keeps the row, as the grid keeps the focus.
+        if (m_addedRow >= 0 && wasHere && now && !isHere)
+            dropEmptyAddedRow();
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         Dataset* rows = m_model->dataset();
@@ -38,8 +54,14 @@ void DataGrid::setDataset(Dataset* dataset) {
     if (Dataset* old = m_model->dataset())
         disconnect(old, nullptr, this, nullptr);
     m_model->setDataset(dataset);
-    if (dataset)
+    if (dataset) {
         connect(dataset, &Dataset::currentChanged, this, &DataGrid::followCurrentRow);
+        // Each opening starts with fresh columns (the model has reset by now).
+        connect(dataset, &Dataset::opened, this, [this] {
+            for (int column = 0; column < m_model->columnCount(); ++column)
+                setColumnHidden(column, false);
+        });
+    }
 }
 
 Dataset* DataGrid::dataset() const {
@@ -54,10 +76,96 @@ void DataGrid::setEditable(bool editable) {
                         : QAbstractItemView::NoEditTriggers);
 }
 
+void DataGrid::setRowEditing(MessageSink* confirmations) {
+    m_confirmations = confirmations;
+}
+
+bool DataGrid::rowEditing() const {
+    const Dataset* rows = dataset();
+    return m_confirmations && m_model->isEditable() && rows && rows->isOpen() &&
+           rows->isUpdatable();
+}
+
 void DataGrid::postEdits() {
     if (QWidget* editor = indexWidget(currentIndex())) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    dropEmptyAddedRow();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    if (rowEditing() && state() != EditingState) {
+        const bool plain =
+            event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        const bool onLastRow = currentIndex().row() == m_model->rowCount() - 1 &&
+                               !m_model->canFetchMore(QModelIndex());
+        void (DataGrid::*action)() = nullptr;
+        if (event->key() == Qt::Key_Insert && plain)
+            action = &DataGrid::addRow;
+        else if (event->key() == Qt::Key_Down && plain && onLastRow)
+            action = &DataGrid::addRow;
+        else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier)
+            action = &DataGrid::removeRow;
+        if (action) {
+            try {
+                (this->*action)();
+            } catch (const std::exception& e) {
+                emit failed(QString::fromUtf8(e.what()));
+            }
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::addRow() {
+    Dataset* rows = dataset();
+    // One empty row at a time: adding again goes back to it.
+    if (m_addedRow >= 0 && m_addedRow < m_model->rowCount() && rowIsEmpty(m_addedRow)) {
+        rows->moveTo(m_addedRow);
+        return;
+    }
+    rows->append();
+    rows->post();
+    m_addedRow = rows->currentRow();
+    int column = 0;
+    while (column < m_model->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    const QModelIndex index = m_model->index(m_addedRow, column);
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+void DataGrid::removeRow() {
+    const int row = currentIndex().row();
+    if (row < 0 || !m_confirmations->confirm(kRemoveCaption, kRemoveQuestion))
+        return;
+    Dataset* rows = dataset();
+    rows->moveTo(row);
+    rows->remove();
+}
+
+bool DataGrid::rowIsEmpty(int row) const {
+    const Dataset* rows = dataset();
+    for (int column = 0; column < rows->fieldCount(); ++column)
+        if (!rows->valueAt(row, column).isNull())
+            return false;
+    return true;
+}
+
+void DataGrid::dropEmptyAddedRow() {
+    const int row = m_addedRow;
+    m_addedRow = -1;
+    Dataset* rows = dataset();
+    if (row < 0 || !rows || !rows->isOpen() || row >= rows->fetchedRowCount() || !rowIsEmpty(row))
+        return;
+    try {
+        rows->moveTo(row);
+        rows->remove();
+    } catch (const std::exception& e) {
+        emit failed(QString::fromUtf8(e.what()));
     }
 }
 

@@ -92,6 +92,10 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!m_dataset || !m_editable || role != Qt::EditRole || !index.isValid())
         return false;
+    // A cell left as it was is not a change: the row is written back exactly as read.
+    const QVariant stored = m_dataset->valueAt(index.row(), index.column());
+    if (value.toString() == (stored.isNull() ? QString() : stored.toString()))
+        return true;
     try {
         m_dataset->moveTo(index.row());
         m_dataset->edit();

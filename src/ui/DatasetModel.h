@@ -18,6 +18,7 @@ public:
     void setDataset(Dataset* dataset);
     Dataset* dataset() const { return m_dataset; }
     void setEditable(bool editable) { m_editable = editable; }
+    bool isEditable() const { return m_editable; }
     void setColumnTitle(int column, const QString& title);
     // Cells of the column show nothing (a stored secret); edits still reach the dataset.
     void setColumnConcealed(int column, bool concealed = true);
