@@ -236,14 +236,19 @@ void AttendanceTab::openHistory() {
 
 void AttendanceTab::setRecordNumber() {
     // A row removed through the history grid makes "count + 1" a number still stored, and the
-    // number is the table's key: the next number is also past the highest one stored.
+    // number is the table's key: the next number is also past the highest one stored. Two
+    // statements, so SQLite counts through an index and reads the highest key directly.
     Dataset& count = m_ws.query(1);
-    count.close();
-    count.setSql(QStringLiteral("SELECT count(*), max(QueryID) FROM Attendance"));
-    count.open();
-    const long long rows = count.valueAt(0, 0).toLongLong();
-    const long long highest = count.valueAt(0, 1).toLongLong();
-    count.close();
+    auto single = [&count](const QString& sql) {
+        count.close();
+        count.setSql(sql);
+        count.open();
+        const long long value = count.valueAt(0, 0).toLongLong();
+        count.close();
+        return value;
+    };
+    const long long rows = single(QStringLiteral("SELECT count(*) FROM Attendance"));
+    const long long highest = single(QStringLiteral("SELECT max(QueryID) FROM Attendance"));
     AttenRecord->setText(QString::number(std::max(rows, highest) + 1));
 }
 
