@@ -38,12 +38,20 @@ struct Shown {
         active = QTest::qWaitForWindowActive(main);
         program.messages.clear();
     }
-    // Shows the tab holding the widget without running a tab change.
-    void showTabOf(QWidget* widget) {
+    // The tab holding the widget.
+    static TabPage* tabOf(QWidget* widget) {
         QWidget* page = widget;
         while (page && !qobject_cast<TabPage*>(page))
             page = page->parentWidget();
+        return qobject_cast<TabPage*>(page);
+    }
+    // Shows the tab holding the widget without running a tab change, and the entry panel the
+    // widget sits on, as the tab's own button would.
+    void showTabOf(QWidget* widget) {
+        TabPage* page = tabOf(widget);
         main->PageControl1->showPage(page);
+        for (QWidget* panel = widget->parentWidget(); panel != page; panel = panel->parentWidget())
+            panel->show();
     }
     TestProgram program;
     MainWindow* main = nullptr;
@@ -174,7 +182,7 @@ void FieldChecksTest::leavingDateBox() {
     shown.showTabOf(date);
     // The tab's own ID box: a plain box on the same tab to move the focus to.
     QLineEdit* elsewhere =
-        date->parentWidget()
+        Shown::tabOf(date)
             ->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Tab\\dID$")))
             .value(0);
     QVERIFY(elsewhere);
