@@ -578,7 +578,8 @@ void Dataset::remove() {
         }
         m_removed.push_back({m_current, std::move(row)});
     }
-    emit rowsReset();
+    const int removed = m_current;
+    emit rowRemoved(removed);
     ensureFetched(m_current);
     if (m_current >= fetchedRowCount())
         m_current = fetchedRowCount() - 1;

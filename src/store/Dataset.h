@@ -92,6 +92,8 @@ signals:
     void rowChanged(int row);
     // Rows were dropped or reordered: views must reset.
     void rowsReset();
+    // remove() took the row out; the rows after it moved up by one.
+    void rowRemoved(int row);
 
 private:
     enum class RowState { Clean, Modified, Inserted };

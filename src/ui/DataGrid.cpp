@@ -27,8 +27,19 @@ DataGrid::DataGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
     connect(m_model, &DatasetModel::failed, this, &DataGrid::failed);
-    // Row positions change with a reset: an added row is no longer known by its position.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int column = 0; column < m_model->columnCount(); ++column)
+            setColumnHidden(column, false);
+    });
+    // An added row is known by its position, which a reset forgets and a removal moves.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_addedRow = -1; });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (m_addedRow > last)
+                    m_addedRow -= last - first + 1;
+                else if (m_addedRow >= first)
+                    m_addedRow = -1;
+            });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const bool wasHere = old && (old == this || isAncestorOf(old));
         const bool isHere = now && (now == this || isAncestorOf(now));
@@ -54,14 +65,8 @@ void DataGrid::setDataset(Dataset* dataset) {
     if (Dataset* old = m_model->dataset())
         disconnect(old, nullptr, this, nullptr);
     m_model->setDataset(dataset);
-    if (dataset) {
+    if (dataset)
         connect(dataset, &Dataset::currentChanged, this, &DataGrid::followCurrentRow);
-        // Each opening starts with fresh columns (the model has reset by now).
-        connect(dataset, &Dataset::opened, this, [this] {
-            for (int column = 0; column < m_model->columnCount(); ++column)
-                setColumnHidden(column, false);
-        });
-    }
 }
 
 Dataset* DataGrid::dataset() const {

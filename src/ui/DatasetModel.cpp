@@ -21,6 +21,7 @@ void DatasetModel::setDataset(Dataset* dataset) {
         connect(dataset, &Dataset::closed, this, &DatasetModel::resetFromDataset);
         connect(dataset, &Dataset::rowsReset, this, &DatasetModel::resetFromDataset);
         connect(dataset, &Dataset::rowsFetched, this, [this](int, int last) { grow(last); });
+        connect(dataset, &Dataset::rowRemoved, this, &DatasetModel::shrink);
         connect(dataset, &Dataset::rowChanged, this,
                 [this](int row) { emit dataChanged(index(row, 0), index(row, m_columns - 1)); });
     }
@@ -41,6 +42,14 @@ void DatasetModel::grow(int last) {
     beginInsertRows(QModelIndex(), m_rows, last);
     m_rows = last + 1;
     endInsertRows();
+}
+
+void DatasetModel::shrink(int row) {
+    if (row >= m_rows)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    --m_rows;
+    endRemoveRows();
 }
 
 void DatasetModel::setColumnTitle(int column, const QString& title) {

@@ -40,6 +40,7 @@ signals:
 private:
     void resetFromDataset();
     void grow(int last);
+    void shrink(int row);
 
     QPointer<Dataset> m_dataset;
     int m_rows = 0;
