@@ -264,6 +264,7 @@ void InactivityLockTest::renewedLogInShowsTheWindowAsLeft() {
     typeLogIn(login, QStringLiteral("admin"), QStringLiteral("wrong"));
     QVERIFY(!main.isVisible());
     QVERIFY(login.isVisible());
+    QVERIFY(login.connection().transactionActive()); // the check started it again
     child<QLineEdit>(&login, QStringLiteral("edtUsername"))->clear();
     program.messages.clear();
     typeLogIn(login, QStringLiteral("admin"), QStringLiteral("walnut784"));
@@ -272,6 +273,7 @@ void InactivityLockTest::renewedLogInShowsTheWindowAsLeft() {
     QVERIFY(main.isVisible());
     QVERIFY(!login.isVisible());
     QVERIFY(!login.isModal());
+    QVERIFY(!login.connection().transactionActive());
     QCOMPARE(main.PageControl1->currentWidget(), &tab);
     QCOMPARE(ws.idBox(1)->text(), employee);
     QVERIFY(tab.TimerPanel->isVisible());
