@@ -117,6 +117,7 @@ Vardeen& TestProgram::start() {
     environment.reportsFolder = QDir(folder()).filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
+    environment.passwordIterations = 1000;
     environment.endProgram = [this] {
         ++endRequests;
     };
