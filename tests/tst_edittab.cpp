@@ -330,7 +330,7 @@ void EditTabTest::dateBoxes_data() {
     QTest::newRow("hire") << "HireEdit" << usTip << 10 << QDate(2024, 5, 22) << QDate();
     QTest::newRow("rehire") << "ReHireEdit" << laterTip << 10 << QDate(1930, 1, 1)
                             << QDate(2300, 1, 1);
-    QTest::newRow("term") << "TermDateEdit" << laterTip << 10 << QDate(1930, 1, 1)
+    QTest::newRow("term") << "TermDateEdit" << laterTip << unlimited << QDate(1930, 1, 1)
                           << QDate(2300, 1, 1);
     QTest::newRow("death") << "Deathdate" << QString() << unlimited << QDate(2023, 12, 4)
                            << QDate();

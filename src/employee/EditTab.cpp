@@ -288,7 +288,6 @@ void EditTab::buildEditArea(QWidget* area) {
     ReHireEdit->setMinimumDate(QDate(1930, 1, 1));
     ReHireEdit->setMaximumDate(QDate(2300, 1, 1));
     TermDateEdit = usDateBox(area, QStringLiteral("TermDateEdit"), kLaterDateTip);
-    TermDateEdit->setMaxLength(10);
     TermDateEdit->setMinimumDate(QDate(1930, 1, 1));
     TermDateEdit->setMaximumDate(QDate(2300, 1, 1));
     TermReason = textBox(area, QStringLiteral("TermReason"), QStringLiteral("TermReason"));
