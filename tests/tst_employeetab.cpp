@@ -548,15 +548,15 @@ void EmployeeTabTest::searchKinds_data() {
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("last name") << int(ByLastName) << "jo"
                                << "Showing Results For All Employees Ending With Last Name jo"
-                               << QStringList{"FirstName", "LastName", "IDNumber", "SSNum"}
+                               << QStringList{"FirstName", "Lastname", "IDNumber", "SSNum"}
                                << QStringList{"1004"};
     QTest::newRow("id number") << int(ById) << "100"
                                << "Requested Results For Employees With ID 100"
-                               << QStringList{"IDNumber", "FirstName", "LastName", "SSNum"}
+                               << QStringList{"IDNumber", "FirstName", "Lastname", "SSNum"}
                                << QStringList{"1001", "1002", "1003", "1004", "1005"};
     QTest::newRow("soc sec") << int(BySsNum) << "123-45-1003"
                              << "Requeted Results For The Following SS Number 123-45-1003"
-                             << QStringList{"SSNum", "FirstName", "LastName", "IDNumber"}
+                             << QStringList{"SSNum", "FirstName", "Lastname", "IDNumber"}
                              << QStringList{"1003"};
 }
 

@@ -74,11 +74,13 @@ struct SearchKind {
 
 const SearchKind kSearchKinds[] = {
     {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
-     QStringLiteral("FirstName, Lastname, IDNumber, SSNum"), QStringLiteral("lastname")},
+     QStringLiteral("FirstName, LastName AS Lastname, IDNumber, SSNum"),
+     QStringLiteral("lastname")},
     {QStringLiteral("Requested Results For Employees With ID "),
-     QStringLiteral("IDNumber, FirstName, Lastname, SSNum"), QStringLiteral("IDNumber")},
+     QStringLiteral("IDNumber, FirstName, LastName AS Lastname, SSNum"),
+     QStringLiteral("IDNumber")},
     {QStringLiteral("Requeted Results For The Following SS Number "),
-     QStringLiteral("SSNum, FirstName, Lastname, IDNumber"), QStringLiteral("SSNum")},
+     QStringLiteral("SSNum, FirstName, LastName AS Lastname, IDNumber"), QStringLiteral("SSNum")},
 };
 
 } // namespace
