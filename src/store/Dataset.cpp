@@ -419,6 +419,12 @@ void Dataset::last() {
     m_bof = m_rows.empty();
 }
 
+long long Dataset::rowId() const {
+    if (!m_hasRowid || m_current < 0 || m_current >= fetchedRowCount())
+        return 0;
+    return m_rows[size_t(m_current)].rowid;
+}
+
 void Dataset::moveTo(int row) {
     requireOpen();
     ensureFetched(row);
