@@ -170,6 +170,8 @@ private slots:
     void rowPickAndCaption();
     void loadFromSearchThenWrite();
     void sameIdLoadsTheFirst();
+    void searchLoadMatchesThePickedIdLiterally_data();
+    void searchLoadMatchesThePickedIdLiterally();
     void largeTableStaysInstant();
 };
 
@@ -1121,6 +1123,36 @@ void EditTabTest::sameIdLoadsTheFirst() {
     p.click(p.edit->EditRecordBtn);
     QCOMPARE(p.edit->FirstName->text(), QStringLiteral("Ann"));
     QCOMPARE(p.edit->edRecords->text(), QStringLiteral("1"));
+}
+
+void EditTabTest::searchLoadMatchesThePickedIdLiterally_data() {
+    // The other ID comes first both in the table and in the IDNumber index, and the picked ID
+    // read as a pattern matches it.
+    QTest::addColumn<QString>("otherId");
+    QTest::addColumn<QString>("pickedId");
+    QTest::newRow("underscore") << QStringLiteral("101") << QStringLiteral("1_1");
+    QTest::newRow("percent") << QStringLiteral("1!") << QStringLiteral("1%");
+    QTest::newRow("escape character") << QStringLiteral("1\\!") << QStringLiteral("1\\%");
+}
+
+void EditTabTest::searchLoadMatchesThePickedIdLiterally() {
+    QFETCH(QString, otherId);
+    QFETCH(QString, pickedId);
+    Program p;
+    p.program.addEmployee(1, otherId, QStringLiteral("Alice"), QStringLiteral("Lee"));
+    p.program.addEmployee(2, pickedId, QStringLiteral("Bob"), QStringLiteral("Lee"));
+    p.start();
+    p.showEditTab();
+    p.find(0, QStringLiteral("Lee"));
+    p.clickGridRow(1);
+    p.click(p.edit->EditRecordBtn);
+    QCOMPARE(p.edit->FirstName->text(), QStringLiteral("Bob"));
+    QCOMPARE(p.edit->edRecords->text(), QStringLiteral("2"));
+    p.edit->City->setText(QStringLiteral("Ames"));
+    p.clickWrite();
+    QCOMPARE(p.stored(QStringLiteral("City"), 2), QVariant("Ames"));
+    QCOMPARE(p.stored(QStringLiteral("FirstName"), 1), QVariant("Alice"));
+    QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant());
 }
 
 void EditTabTest::largeTableStaysInstant() {

@@ -6,6 +6,7 @@
 #include "employee/NewEmployeePanel.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -732,8 +733,8 @@ void EditTab::editRecordBtnClick() {
         return;
     Dataset& query = m_ws.query(1);
     query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :ID"));
-    query.setParam(QStringLiteral("ID"), m_selectedId);
+    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
+    query.setParam(QStringLiteral("id"), likeLiteral(m_selectedId));
     query.open();
     Panel1->hide();
     fillFromRow(query, StatusMode::ByFlags);
