@@ -149,6 +149,8 @@ private slots:
     void writeStoresPayroll_data();
     void writeStoresPayroll();
     void writeDerivesIsoTwins();
+    void writeKeepsWhatWasNotEdited_data();
+    void writeKeepsWhatWasNotEdited();
     void writeWithBadDateWritesNothing_data();
     void writeWithBadDateWritesNothing();
     void writeRefusesMissingRecord_data();
@@ -711,6 +713,55 @@ void EditTabTest::writeDerivesIsoTwins() {
     QCOMPARE(p.program.scalar(QStringLiteral("SELECT count(*) FROM Employee")).toInt(), 1);
     // The boxes keep what was written.
     QCOMPARE(e->BirthEdit1->text(), QStringLiteral("5/9/1955"));
+}
+
+void EditTabTest::writeKeepsWhatWasNotEdited_data() {
+    QTest::addColumn<QString>("fill"); // how the employee reaches the edit area
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value"); // stored by another program, not in the box's form
+
+    // (A column the Employee tab does not show: a label that long would size the window.)
+    const QString longText(40000, QLatin1Char('n'));
+    QTest::newRow("SS# without hyphens, read-only box") << "tab"
+                                                        << "SSNum" << QStringLiteral("123456789");
+    QTest::newRow("phone in another layout") << "navigator"
+                                             << "Phone1" << QStringLiteral("555-123-4567");
+    QTest::newRow("phone digits only") << "Get Last"
+                                       << "Phone2" << QStringLiteral("5551234567");
+    QTest::newRow("text longer than a box holds") << "tab"
+                                                  << "TermReason" << longText;
+    QTest::newRow("birth date in another form") << "Get Last"
+                                                << "Birthdate" << QStringLiteral("May 9 1955");
+    QTest::newRow("death date in another form") << "navigator"
+                                                << "DeathDate" << QStringLiteral("2001-02-03");
+}
+
+void EditTabTest::writeKeepsWhatWasNotEdited() {
+    QFETCH(QString, fill);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    Program p;
+    p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                          QStringLiteral("05/09/1955"));
+    p.program.exec(QStringLiteral("UPDATE Employee SET %1 = ?").arg(column), {value});
+    p.start();
+    if (fill == QLatin1String("tab")) {
+        p.ws->idBox(1)->setText(p.stored(QStringLiteral("IDNumber"), 1).toString());
+        p.chooseEditTab();
+    } else {
+        p.showEditTab();
+        if (fill == QLatin1String("navigator"))
+            p.clickNavigator(RecordNavigator::First);
+        else
+            p.clickGetLast();
+    }
+    QCOMPARE(p.edit->edRecords->text(), QStringLiteral("1"));
+    p.edit->City->setText(QStringLiteral("Ames"));
+    p.clickWrite();
+    QCOMPARE(p.program.messages.errors(), QStringList());
+    QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant("Ames"));
+    QCOMPARE(p.stored(column, 1).toString(), value);
+    QCOMPARE(p.stored(QStringLiteral("ISOBirthdate"), 1), QVariant("1955-05-09"));
 }
 
 void EditTabTest::writeWithBadDateWritesNothing_data() {
