@@ -3,6 +3,7 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeSearch.h"
 #include "store/DateText.h"
+#include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/RadioGroup.h"
@@ -486,8 +487,8 @@ void EmployeeTab::selectPicked() {
         return;
     Dataset& list = employeeList();
     list.close();
-    list.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id"));
-    list.setParam(QStringLiteral("id"), Edit5->text());
+    list.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
+    list.setParam(QStringLiteral("id"), likeLiteral(Edit5->text()));
     list.open();
     if (list.isEmpty()) // the picked employee is gone: nothing to show
         return;
