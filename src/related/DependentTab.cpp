@@ -156,6 +156,14 @@ DependentTab::DependentTab(Workspace& workspace, QWidget* parent)
     buildSelectionPanel();
     buildTab();
     wireHandlers();
+
+    m_boxes.add(ContactFirstName, QStringLiteral("ContactFName"));
+    m_boxes.add(ContactLastName, QStringLiteral("ContactLName"));
+    m_boxes.add(ContactRelationship, QStringLiteral("ContactRelationship"));
+    m_boxes.add(ContactFullAddress, QStringLiteral("ContactAddress"));
+    m_boxes.add(ContactPhoneMask, QStringLiteral("ContactPhone"));
+    m_boxes.add(ContactPhoneMask2, QStringLiteral("ContactPhone2"));
+    m_boxes.add(ContactBirthEdit, QStringLiteral("ContactBirthday"));
 }
 
 void DependentTab::buildTab() {
@@ -514,24 +522,7 @@ void DependentTab::openForEditing() {
     Dataset& row = m_ws.query(1);
     openContact(row, *m_selected);
     m_editing = m_selected;
-    const std::pair<QLineEdit*, const char*> boxes[] = {
-        {ContactFirstName, "ContactFName"},           {ContactLastName, "ContactLName"},
-        {ContactRelationship, "ContactRelationship"}, {ContactFullAddress, "ContactAddress"},
-        {ContactPhoneMask, "ContactPhone"},           {ContactPhoneMask2, "ContactPhone2"}};
-    m_filled.clear();
-    for (const auto& [box, column] : boxes) {
-        const QString stored = row.field(QString::fromLatin1(column));
-        // A masked box hides QLineEdit's setText/text: go through its own.
-        if (auto* masked = qobject_cast<MaskedEdit*>(box)) {
-            masked->setText(stored);
-            m_filled.insert(box, masked->text());
-        } else {
-            box->setText(stored);
-            m_filled.insert(box, box->text());
-        }
-    }
-    ContactBirthEdit->setText(row.field(QStringLiteral("ContactBirthday")));
-    m_filled.insert(ContactBirthEdit, ContactBirthEdit->text());
+    m_boxes.fill([&row](const QString& column) { return row.value(column); });
 
     for (const Mark& mark : marksOf(*this))
         showMark(mark, row.field(mark.column));
@@ -549,28 +540,8 @@ void DependentTab::completeEdit() {
         throw DbError(QStringLiteral("The contact being edited is no longer stored"));
     }
 
-    // A box the user left alone is not written: the stored value stays exactly as it is.
-    struct Box {
-        QString text;
-        const QObject* box;
-        QString column;
-    };
-    const Box boxes[] = {
-        {ContactFirstName->text(), ContactFirstName, QStringLiteral("ContactFName")},
-        {ContactLastName->text(), ContactLastName, QStringLiteral("ContactLName")},
-        {ContactRelationship->text(), ContactRelationship, QStringLiteral("ContactRelationship")},
-        {ContactFullAddress->text(), ContactFullAddress, QStringLiteral("ContactAddress")},
-        {ContactPhoneMask->text(), ContactPhoneMask, QStringLiteral("ContactPhone")},
-        {ContactPhoneMask2->text(), ContactPhoneMask2, QStringLiteral("ContactPhone2")},
-        {ContactBirthEdit->text(), ContactBirthEdit, QStringLiteral("ContactBirthday")}};
-    QHash<QString, QString> changed;
-    for (const Box& b : boxes) {
-        const auto filled = m_filled.constFind(b.box);
-        if (filled == m_filled.constEnd() || filled.value() != b.text)
-            changed.insert(b.column, b.text);
-    }
-    const auto valueOf = [&](const QString& column) {
-        return changed.value(column, row.field(column));
+    const auto valueOf = [this](const QString& column) {
+        return m_boxes.value(column).toString();
     };
 
     // Read before the row is put into edit mode, so an unreadable date leaves nothing pending.
@@ -589,8 +560,8 @@ void DependentTab::completeEdit() {
 
     row.edit();
     try {
-        for (auto it = changed.constBegin(); it != changed.constEnd(); ++it)
-            row.setField(it.key(), it.value());
+        // A box the user left alone keeps its column exactly as stored.
+        m_boxes.assignEdited(row);
         row.setField(QStringLiteral("FullName"), fullName);
         row.setField(QStringLiteral("ContactAge"), age);
         row.setField(QStringLiteral("ISOContactBirthday"), iso);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/RecordBoxes.h"
 #include "ui/TabPage.h"
 
-#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -102,7 +102,6 @@ private:
     std::optional<long long> m_selected;
     QString m_selectedName;
     std::optional<long long> m_editing;
-    // The text each box held right after the edit fill: a box the user left alone is not
-    // written back, so a stored value the box cannot show exactly stays as stored.
-    QHash<const QObject*, QString> m_filled;
+    // The entry panel's boxes and their columns: an edit writes back only what the user changed.
+    RecordBoxes m_boxes;
 };
