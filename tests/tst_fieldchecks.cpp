@@ -38,20 +38,15 @@ struct Shown {
         active = QTest::qWaitForWindowActive(main);
         program.messages.clear();
     }
-    // The tab holding the widget.
-    static TabPage* tabOf(QWidget* widget) {
-        QWidget* page = widget;
-        while (page && !qobject_cast<TabPage*>(page))
-            page = page->parentWidget();
-        return qobject_cast<TabPage*>(page);
-    }
-    // Shows the tab holding the widget without running a tab change, and the entry panel the
-    // widget sits on, as the tab's own button would.
+    // Shows the tab holding the widget without running a tab change, and the panels around
+    // the widget that start hidden.
     void showTabOf(QWidget* widget) {
-        TabPage* page = tabOf(widget);
+        QWidget* page = widget;
+        while (page && !qobject_cast<TabPage*>(page)) {
+            page->show();
+            page = page->parentWidget();
+        }
         main->PageControl1->showPage(page);
-        for (QWidget* panel = widget->parentWidget(); panel != page; panel = panel->parentWidget())
-            panel->show();
     }
     TestProgram program;
     MainWindow* main = nullptr;
@@ -166,9 +161,10 @@ void FieldChecksTest::leavingDateBox_data() {
     QTest::newRow("report end, no check") << "EndDate1"
                                           << ""
                                           << "" << false;
-    QTest::newRow("contact birth date, no check") << "ContactBirthEdit"
-                                                  << "13/45/1"
-                                                  << "" << false;
+    QTest::newRow("contact birth date, its own check")
+        << "ContactBirthEdit"
+        << "13/45/1"
+        << "Invalid Date Format. Please use mm/dd/yyyy  IE: 04/07/2022" << true;
 }
 
 void FieldChecksTest::leavingDateBox() {
@@ -182,7 +178,7 @@ void FieldChecksTest::leavingDateBox() {
     shown.showTabOf(date);
     // The tab's own ID box: a plain box on the same tab to move the focus to.
     QLineEdit* elsewhere =
-        Shown::tabOf(date)
+        shown.main->PageControl1->currentWidget()
             ->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Tab\\dID$")))
             .value(0);
     QVERIFY(elsewhere);

@@ -29,6 +29,8 @@ private slots:
     void failureCarriesSqliteMessage_data();
     void failureCarriesSqliteMessage();
     void parametersAreNeverSql();
+    void textRoundTripsExactly_data();
+    void textRoundTripsExactly();
     void rowsAreFetchedLazily();
     void gridShowsDatasetByPosition();
     void navigatorFollowsDatasetState();
@@ -273,6 +275,34 @@ void StoreTest::parametersAreNeverSql() {
     query.setSql(QStringLiteral("SELECT 1; DROP TABLE Employee"));
     QVERIFY_THROWS_EXCEPTION(DbError, query.open());
     QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Employee")).toInt(), 2);
+}
+
+void StoreTest::textRoundTripsExactly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFF1001");
+    QTest::newRow("two leading U+FEFF") << QStringLiteral("\uFEFF\uFEFFAnn");
+    QTest::newRow("U+FEFF only") << QStringLiteral("\uFEFF");
+    QTest::newRow("U+FEFF inside") << QStringLiteral("Ann\uFEFFLee");
+    QTest::newRow("other text") << QStringLiteral("Zoë Ångström 李");
+}
+
+void StoreTest::textRoundTripsExactly() {
+    QFETCH(QString, text);
+    m_program->exec(QStringLiteral("INSERT INTO Employee (RecordNum, IDNumber) VALUES (1, ?)"),
+                    {text});
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT * FROM Employee"));
+    query.open();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), text);
+    QCOMPARE(query.valueAt(0, query.fieldIndex(QStringLiteral("IDNumber"))).toString(), text);
+    // What was read, written into another column, is the same bytes.
+    query.edit();
+    query.setField(QStringLiteral("Title"), query.field(QStringLiteral("IDNumber")));
+    query.post();
+    query.applyUpdates();
+    m_connection->commit();
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT Title = IDNumber FROM Employee")).toInt(), 1);
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT Title FROM Employee")).toString(), text);
 }
 
 void StoreTest::rowsAreFetchedLazily() {

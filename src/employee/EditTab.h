@@ -1,6 +1,7 @@
 #pragma once
 
 #include "employee/NewEmployeePanel.h"
+#include "ui/RecordBoxes.h"
 #include "ui/TabPage.h"
 
 #include <QDate>
@@ -112,6 +113,9 @@ private:
     void buildSearch();
     void wireHandlers();
     void placeNewEmployeePanel();
+    void bindBoxes();
+    // The boxes from IDNumber to edRecords; SecLevel keeps its text unless asked for.
+    void fillBoxes(const RecordBoxes::Row& row, bool withSecurityLevel);
 
     // Event handlers.
     void firstNameClick();
@@ -121,5 +125,6 @@ private:
     void editRecordBtnClick();
 
     QWidget* m_editArea = nullptr; // what Panel12 is centred over
+    RecordBoxes m_boxes;           // the boxes "Write Changes" writes back
     QString m_selectedId;
 };

@@ -7,7 +7,7 @@
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
-#include "ui/FocusLeave.h"
+#include "ui/FocusWatch.h"
 #include "ui/Workspace.h"
 
 #include <QFormLayout>
@@ -193,7 +193,7 @@ void AttendanceTab::wireHandlers() {
     MessageSink& messages = m_ws.messages;
     for (DateEdit* box : {AttendanceDate1, AttendanceDate2})
         FieldChecks::checkIsoDateOnLeave(m_ws, box, FieldChecks::IsoWording::DateEntered);
-    connectGuarded(FocusLeave::watch(AttenID), &FocusLeave::left, this, messages,
+    connectGuarded(new FocusWatch(AttenID), &FocusWatch::left, this, messages,
                    [this] { checkId(); });
     connectGuarded(AttendFindBtn, &QPushButton::clicked, this, messages,
                    [this](bool) { findEmployee(); });
@@ -253,9 +253,12 @@ void AttendanceTab::setRecordNumber() {
 }
 
 void AttendanceTab::load() {
-    EmployeeRow::showToday(Label158, Label159, m_ws.clock.today());
+    const QDate today = m_ws.clock.today();
+    Label158->setText(EmployeeRow::todayIso(today));
+    Label159->setText(EmployeeRow::todayUs(today));
     m_ws.setIds(m_ws.currentEmployee(), {2, 5});
-    Dataset& row = EmployeeRow::read(m_ws, Tab5ID->text());
+    Dataset& row = m_ws.query(1);
+    EmployeeRow::open(row, Tab5ID->text());
     AttndName->setText(EmployeeRow::fullName(row));
     row.close();
 }

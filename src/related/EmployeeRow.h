@@ -4,20 +4,17 @@
 #include <QString>
 
 class Dataset;
-class QLabel;
-class Workspace;
 
-// What the loading steps of the related tabs share.
+// What the loading steps of the employee-related tabs share.
 namespace EmployeeRow {
 
-// Opens SQLQuery1 on the employee whose stored ID matches `id` literally (LIKE, so without
-// regard to ASCII case). The first row is the employee's; with none, its fields read empty.
-Dataset& read(Workspace& workspace, const QString& id);
-
-// First, middle and last name and suffix with one space between each two.
+// Opens `query` on the Employee rows whose IDNumber matches `id` literally, standing on the
+// first; its fields read as empty text when none matches.
+void open(Dataset& query, const QString& id);
+// FirstName, MiddleName, LastName and Suffix with one space between each two.
 QString fullName(const Dataset& row);
-
-// "Today is <ISO date> ISO Format" and "Today is <US date> US Format".
-void showToday(QLabel* iso, QLabel* us, const QDate& today);
+// "Today is <yyyy-mm-dd> ISO Format" and "Today is <mm/dd/yyyy> US Format".
+QString todayIso(const QDate& today);
+QString todayUs(const QDate& today);
 
 } // namespace EmployeeRow

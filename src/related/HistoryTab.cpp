@@ -158,9 +158,12 @@ void HistoryTab::refreshList() {
 }
 
 void HistoryTab::load() {
-    EmployeeRow::showToday(Label160, Label161, m_ws.clock.today());
+    const QDate today = m_ws.clock.today();
+    Label160->setText(EmployeeRow::todayIso(today));
+    Label161->setText(EmployeeRow::todayUs(today));
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 3});
-    Dataset& row = EmployeeRow::read(m_ws, Tab6ID->text());
+    Dataset& row = m_ws.query(1);
+    EmployeeRow::open(row, Tab6ID->text());
     PromoName->setText(EmployeeRow::fullName(row));
     row.close();
     refreshList();

@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/Utf8Text.h"
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -125,7 +126,7 @@ QVariant unpackCell(const QByteArray& packed, int column, int columns) {
         return QVariant(v);
     }
     case TextCell:
-        return QVariant(QString::fromUtf8(data + start, qsizetype(end - start)));
+        return QVariant(textFromUtf8(data + start, qsizetype(end - start)));
     case BlobCell:
         return QVariant(QByteArray(data + start, qsizetype(end - start)));
     default:
@@ -263,7 +264,8 @@ void Dataset::open() {
     m_columns.clear();
     m_columnIndex.clear();
     for (int i = first; i < count; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        const char* rawName = sqlite3_column_name(m_stmt, i);
+        const QString name = textFromUtf8(rawName, qsizetype(strlen(rawName)));
         if (!m_columnIndex.contains(name.toLower()))
             m_columnIndex.insert(name.toLower(), i - first);
         m_columns.append(name);
@@ -418,6 +420,12 @@ void Dataset::last() {
     setCurrent(fetchedRowCount() - 1);
     m_eof = true;
     m_bof = m_rows.empty();
+}
+
+long long Dataset::rowId() const {
+    if (!m_hasRowid || m_current < 0 || m_current >= fetchedRowCount())
+        return 0;
+    return m_rows[size_t(m_current)].rowid;
 }
 
 void Dataset::moveTo(int row) {

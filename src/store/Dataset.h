@@ -44,6 +44,9 @@ public:
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     int currentRow() const { return m_current; }
+    // The current row's identity in its table (SQLite's rowid); 0 when there is no current
+    // row or the query carries none (joins, aggregates).
+    long long rowId() const;
     void first();
     void next();
     void prior();

@@ -28,8 +28,10 @@ DataGrid::DataGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     connect(m_model, &DatasetModel::failed, this, &DataGrid::failed);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // Columns come fresh with each opening: all shown, then the per-field choices.
         for (int column = 0; column < m_model->columnCount(); ++column)
             setColumnHidden(column, false);
+        applyFieldChoices();
     });
     // An added row is known by its position, which a reset forgets and a removal moves.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_addedRow = -1; });
@@ -180,6 +182,36 @@ void DataGrid::hideColumnAt(int position) {
 
 void DataGrid::setColumnTitle(int position, const QString& title) {
     m_model->setColumnTitle(position, title);
+}
+
+void DataGrid::hideField(const QString& name) {
+    m_hiddenFields.insert(name.toLower());
+    applyFieldChoices();
+}
+
+void DataGrid::concealField(const QString& name) {
+    m_model->setFieldConcealed(name);
+}
+
+void DataGrid::setFieldDelegate(const QString& name, QAbstractItemDelegate* delegate) {
+    m_fieldDelegates.insert(name.toLower(), delegate);
+    applyFieldChoices();
+}
+
+void DataGrid::applyFieldChoices() {
+    for (int column : std::as_const(m_delegatedColumns))
+        setItemDelegateForColumn(column, nullptr);
+    m_delegatedColumns.clear();
+    const Dataset* rows = m_model->dataset();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QString name = rows ? rows->fieldName(column).toLower() : QString();
+        if (m_hiddenFields.contains(name))
+            setColumnHidden(column, true);
+        if (QAbstractItemDelegate* delegate = m_fieldDelegates.value(name)) {
+            setItemDelegateForColumn(column, delegate);
+            m_delegatedColumns.insert(column);
+        }
+    }
 }
 
 void DataGrid::followCurrentRow(int row) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QTableView>
 
 class Dataset;
@@ -33,6 +36,13 @@ public:
     void hideColumnAt(int position);
     void setColumnTitle(int position, const QString& title);
 
+    // Per field, by name without regard to case, kept across openings of the query whatever
+    // its columns: a hidden field, a concealed field (its cells show nothing, edits still reach
+    // the dataset), a field edited through a delegate of the caller's (not owned).
+    void hideField(const QString& name);
+    void concealField(const QString& name);
+    void setFieldDelegate(const QString& name, QAbstractItemDelegate* delegate);
+
 signals:
     void cellClicked(int row, int column);
     void failed(const QString& message);
@@ -48,7 +58,12 @@ private:
     bool rowIsEmpty(int row) const;
     void dropEmptyAddedRow();
 
+    void applyFieldChoices();
+
     DatasetModel* m_model;
     MessageSink* m_confirmations = nullptr;
-    int m_addedRow = -1; // the row added last while it may still be empty
+    int m_addedRow = -1;          // the row added last while it may still be empty
+    QSet<QString> m_hiddenFields; // lower-case names
+    QHash<QString, QPointer<QAbstractItemDelegate>> m_fieldDelegates;
+    QSet<int> m_delegatedColumns;
 };

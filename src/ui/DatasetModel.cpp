@@ -33,7 +33,21 @@ void DatasetModel::resetFromDataset() {
     const bool open = m_dataset && m_dataset->isOpen();
     m_rows = open ? m_dataset->fetchedRowCount() : 0;
     m_columns = open ? m_dataset->fieldCount() : 0;
+    findConcealedFields();
     endResetModel();
+}
+
+void DatasetModel::findConcealedFields() {
+    m_concealedFieldColumns.clear();
+    if (!m_dataset || !m_dataset->isOpen())
+        return;
+    for (int column = 0; column < m_columns; ++column)
+        if (m_concealedFields.contains(m_dataset->fieldName(column).toLower()))
+            m_concealedFieldColumns.insert(column);
+}
+
+bool DatasetModel::isConcealed(int column) const {
+    return m_concealed.contains(column) || m_concealedFieldColumns.contains(column);
 }
 
 void DatasetModel::grow(int last) {
@@ -66,6 +80,16 @@ void DatasetModel::setColumnConcealed(int column, bool concealed) {
         emit dataChanged(index(0, column), index(m_rows - 1, column));
 }
 
+void DatasetModel::setFieldConcealed(const QString& name, bool concealed) {
+    if (concealed)
+        m_concealedFields.insert(name.toLower());
+    else
+        m_concealedFields.remove(name.toLower());
+    findConcealedFields();
+    if (m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
@@ -77,7 +101,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!m_dataset || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    if (m_concealed.contains(index.column()))
+    if (isConcealed(index.column()))
         return QString();
     const QVariant value = m_dataset->valueAt(index.row(), index.column());
     return value.isNull() ? QString() : value.toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PasswordHash.h"
 #include "store/Settings.h"
 #include "ui/Clock.h"
 #include "ui/Messages.h"
@@ -14,6 +15,8 @@ struct Environment {
     QString programFolder;
     QString reportsFolder;
     Settings settings;
+    // The cost of every new password hash; tests lower it to stay quick.
+    int passwordIterations = PasswordHash::kDefaultIterations;
     MessageSink* messages = nullptr;
     Clock* clock = nullptr;
     // Stops the event loop; the windows are destroyed with the program.

@@ -35,7 +35,7 @@ public:
                      const QString& birth = QString(), const QString& hire = QString(),
                      const QString& status = QString());
 
-    // Starts the program: both windows with their creation handlers.
+    // Starts the program: both windows with their creation handlers; cheap new password hashes.
     Vardeen& start();
     Vardeen& program() { return *m_program; }
     // Starts the program and logs in as the initial administrator through the login window,
