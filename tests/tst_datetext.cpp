@@ -113,6 +113,20 @@ void TestDateText::read_data() {
     us("us 74", QStringLiteral("01/01/74"), QDate(2074, 1, 1));
     us("us 29 Feb non-leap", QStringLiteral("02/29/2023"), fails);
     us("us blank mask", QStringLiteral("  /  /    "), fails);
+
+    // One separator at the end, once spaces are dropped, is ignored in the US reading.
+    us("us month-day, trailing separator", QStringLiteral("07/04/"), QDate(2025, 7, 4));
+    us("us full, trailing separator", QStringLiteral("1/1/2024/"), QDate(2024, 1, 1));
+    us("us day, trailing separator", QStringLiteral("7/"), QDate(2025, 6, 7));
+    us("us trailing separator, spaces", QStringLiteral("07/04 / "), QDate(2025, 7, 4));
+    us("us two trailing separators", QStringLiteral("7/4//"), fails);
+    us("us separator only", QStringLiteral("/"), fails);
+    us("us leading separator", QStringLiteral("/7/4"), fails);
+
+    // Years run to 9999 only.
+    us("us year 9999", QStringLiteral("12/31/9999"), QDate(9999, 12, 31));
+    us("us year 10000", QStringLiteral("01/01/10000"), fails);
+    iso("iso year 10000", QStringLiteral("10000-01-01"), fails);
 }
 
 void TestDateText::read() {
@@ -145,6 +159,8 @@ void TestDateText::usConversion_data() {
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("ISO text") << QStringLiteral("2019-07-04") << QString();
     QTest::newRow("day-month order") << QStringLiteral("31/12/2019") << QString();
+    QTest::newRow("trailing separator") << QStringLiteral("07/04/") << QStringLiteral("2025-07-04");
+    QTest::newRow("year 10000") << QStringLiteral("07/04/10000") << QString();
 }
 
 void TestDateText::usConversion() {
@@ -191,6 +207,11 @@ void TestDateText::wholeYears_data() {
     QTest::newRow("just below a multiple")
         << at(QDate(2000, 6, 1)) << at(QDate(2024, 5, 31), QTime(23, 59, 59, 999)) << 23;
     QTest::newRow("1900 was no leap year") << at(QDate(1900, 1, 1)) << at(QDate(2025, 1, 1)) << 124;
+    // A million 400-year cycles of 146097 days: more milliseconds than a 64-bit count holds.
+    QTest::newRow("far apart") << at(QDate(-199999999, 1, 1)) << at(QDate(200000002, 1, 1))
+                               << 399991786;
+    QTest::newRow("far apart, no sign")
+        << at(QDate(200000002, 1, 1)) << at(QDate(-199999999, 1, 1)) << 399991786;
 }
 
 void TestDateText::wholeYears() {

@@ -149,6 +149,8 @@ private slots:
     void writeStoresPayroll_data();
     void writeStoresPayroll();
     void writeDerivesIsoTwins();
+    void writeKeepsWhatWasNotEdited_data();
+    void writeKeepsWhatWasNotEdited();
     void writeWithBadDateWritesNothing_data();
     void writeWithBadDateWritesNothing();
     void writeRefusesMissingRecord_data();
@@ -170,6 +172,8 @@ private slots:
     void rowPickAndCaption();
     void loadFromSearchThenWrite();
     void sameIdLoadsTheFirst();
+    void searchLoadMatchesThePickedIdLiterally_data();
+    void searchLoadMatchesThePickedIdLiterally();
     void largeTableStaysInstant();
 };
 
@@ -330,7 +334,7 @@ void EditTabTest::dateBoxes_data() {
     QTest::newRow("hire") << "HireEdit" << usTip << 10 << QDate(2024, 5, 22) << QDate();
     QTest::newRow("rehire") << "ReHireEdit" << laterTip << 10 << QDate(1930, 1, 1)
                             << QDate(2300, 1, 1);
-    QTest::newRow("term") << "TermDateEdit" << laterTip << 10 << QDate(1930, 1, 1)
+    QTest::newRow("term") << "TermDateEdit" << laterTip << unlimited << QDate(1930, 1, 1)
                           << QDate(2300, 1, 1);
     QTest::newRow("death") << "Deathdate" << QString() << unlimited << QDate(2023, 12, 4)
                            << QDate();
@@ -709,6 +713,55 @@ void EditTabTest::writeDerivesIsoTwins() {
     QCOMPARE(p.program.scalar(QStringLiteral("SELECT count(*) FROM Employee")).toInt(), 1);
     // The boxes keep what was written.
     QCOMPARE(e->BirthEdit1->text(), QStringLiteral("5/9/1955"));
+}
+
+void EditTabTest::writeKeepsWhatWasNotEdited_data() {
+    QTest::addColumn<QString>("fill"); // how the employee reaches the edit area
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value"); // stored by another program, not in the box's form
+
+    // (A column the Employee tab does not show: a label that long would size the window.)
+    const QString longText(40000, QLatin1Char('n'));
+    QTest::newRow("SS# without hyphens, read-only box") << "tab"
+                                                        << "SSNum" << QStringLiteral("123456789");
+    QTest::newRow("phone in another layout") << "navigator"
+                                             << "Phone1" << QStringLiteral("555-123-4567");
+    QTest::newRow("phone digits only") << "Get Last"
+                                       << "Phone2" << QStringLiteral("5551234567");
+    QTest::newRow("text longer than a box holds") << "tab"
+                                                  << "TermReason" << longText;
+    QTest::newRow("birth date in another form") << "Get Last"
+                                                << "Birthdate" << QStringLiteral("May 9 1955");
+    QTest::newRow("death date in another form") << "navigator"
+                                                << "DeathDate" << QStringLiteral("2001-02-03");
+}
+
+void EditTabTest::writeKeepsWhatWasNotEdited() {
+    QFETCH(QString, fill);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    Program p;
+    p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                          QStringLiteral("05/09/1955"));
+    p.program.exec(QStringLiteral("UPDATE Employee SET %1 = ?").arg(column), {value});
+    p.start();
+    if (fill == QLatin1String("tab")) {
+        p.ws->idBox(1)->setText(p.stored(QStringLiteral("IDNumber"), 1).toString());
+        p.chooseEditTab();
+    } else {
+        p.showEditTab();
+        if (fill == QLatin1String("navigator"))
+            p.clickNavigator(RecordNavigator::First);
+        else
+            p.clickGetLast();
+    }
+    QCOMPARE(p.edit->edRecords->text(), QStringLiteral("1"));
+    p.edit->City->setText(QStringLiteral("Ames"));
+    p.clickWrite();
+    QCOMPARE(p.program.messages.errors(), QStringList());
+    QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant("Ames"));
+    QCOMPARE(p.stored(column, 1).toString(), value);
+    QCOMPARE(p.stored(QStringLiteral("ISOBirthdate"), 1), QVariant("1955-05-09"));
 }
 
 void EditTabTest::writeWithBadDateWritesNothing_data() {
@@ -1121,6 +1174,36 @@ void EditTabTest::sameIdLoadsTheFirst() {
     p.click(p.edit->EditRecordBtn);
     QCOMPARE(p.edit->FirstName->text(), QStringLiteral("Ann"));
     QCOMPARE(p.edit->edRecords->text(), QStringLiteral("1"));
+}
+
+void EditTabTest::searchLoadMatchesThePickedIdLiterally_data() {
+    // The other ID comes first both in the table and in the IDNumber index, and the picked ID
+    // read as a pattern matches it.
+    QTest::addColumn<QString>("otherId");
+    QTest::addColumn<QString>("pickedId");
+    QTest::newRow("underscore") << QStringLiteral("101") << QStringLiteral("1_1");
+    QTest::newRow("percent") << QStringLiteral("1!") << QStringLiteral("1%");
+    QTest::newRow("escape character") << QStringLiteral("1\\!") << QStringLiteral("1\\%");
+}
+
+void EditTabTest::searchLoadMatchesThePickedIdLiterally() {
+    QFETCH(QString, otherId);
+    QFETCH(QString, pickedId);
+    Program p;
+    p.program.addEmployee(1, otherId, QStringLiteral("Alice"), QStringLiteral("Lee"));
+    p.program.addEmployee(2, pickedId, QStringLiteral("Bob"), QStringLiteral("Lee"));
+    p.start();
+    p.showEditTab();
+    p.find(0, QStringLiteral("Lee"));
+    p.clickGridRow(1);
+    p.click(p.edit->EditRecordBtn);
+    QCOMPARE(p.edit->FirstName->text(), QStringLiteral("Bob"));
+    QCOMPARE(p.edit->edRecords->text(), QStringLiteral("2"));
+    p.edit->City->setText(QStringLiteral("Ames"));
+    p.clickWrite();
+    QCOMPARE(p.stored(QStringLiteral("City"), 2), QVariant("Ames"));
+    QCOMPARE(p.stored(QStringLiteral("FirstName"), 1), QVariant("Alice"));
+    QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant());
 }
 
 void EditTabTest::largeTableStaysInstant() {

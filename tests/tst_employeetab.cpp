@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,7 +69,13 @@ public:
     }
 
     void clickRow(int row) {
-        const QModelIndex index = tab.DBGrid2->model()->index(row, 0);
+        // A panel just shown gets its geometry on the next layout pass.
+        tab.Panel9->layout()->activate();
+        QCoreApplication::processEvents();
+        QAbstractItemModel* model = tab.DBGrid2->model();
+        while (row >= model->rowCount() && model->canFetchMore({}))
+            model->fetchMore({});
+        const QModelIndex index = model->index(row, 0);
         tab.DBGrid2->scrollTo(index);
         QTest::mouseClick(tab.DBGrid2->viewport(), Qt::LeftButton, {},
                           tab.DBGrid2->visualRect(index).center());
@@ -164,6 +171,8 @@ private slots:
     void selectFillsAndMakesCurrent();
     void selectStatusFromFlags_data();
     void selectStatusFromFlags();
+    void selectMatchesThePickedIdLiterally_data();
+    void selectMatchesThePickedIdLiterally();
     void selectWithoutPickDoesNothing();
     void selectStopsAtAnUnreadableDate();
     void closeSearchResultsKeepsTheResult();
@@ -548,15 +557,15 @@ void EmployeeTabTest::searchKinds_data() {
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("last name") << int(ByLastName) << "jo"
                                << "Showing Results For All Employees Ending With Last Name jo"
-                               << QStringList{"FirstName", "LastName", "IDNumber", "SSNum"}
+                               << QStringList{"FirstName", "Lastname", "IDNumber", "SSNum"}
                                << QStringList{"1004"};
     QTest::newRow("id number") << int(ById) << "100"
                                << "Requested Results For Employees With ID 100"
-                               << QStringList{"IDNumber", "FirstName", "LastName", "SSNum"}
+                               << QStringList{"IDNumber", "FirstName", "Lastname", "SSNum"}
                                << QStringList{"1001", "1002", "1003", "1004", "1005"};
     QTest::newRow("soc sec") << int(BySsNum) << "123-45-1003"
                              << "Requeted Results For The Following SS Number 123-45-1003"
-                             << QStringList{"SSNum", "FirstName", "LastName", "IDNumber"}
+                             << QStringList{"SSNum", "FirstName", "Lastname", "IDNumber"}
                              << QStringList{"1003"};
 }
 
@@ -743,6 +752,33 @@ void EmployeeTabTest::selectStatusFromFlags() {
     run.tab.Label40->setText(QStringLiteral("Kept"));
     run.select(QStringLiteral("1001"));
     QCOMPARE(run.tab.Label40->text(), status);
+}
+
+void EmployeeTabTest::selectMatchesThePickedIdLiterally_data() {
+    // The other ID comes first both in the table and in the IDNumber index, and the picked ID
+    // read as a pattern matches it.
+    QTest::addColumn<QString>("otherId");
+    QTest::addColumn<QString>("pickedId");
+    QTest::newRow("underscore") << QStringLiteral("101") << QStringLiteral("1_1");
+    QTest::newRow("percent") << QStringLiteral("1!") << QStringLiteral("1%");
+    QTest::newRow("percent only") << QStringLiteral("77") << QStringLiteral("%");
+    QTest::newRow("escape character") << QStringLiteral("1\\!") << QStringLiteral("1\\%");
+}
+
+void EmployeeTabTest::selectMatchesThePickedIdLiterally() {
+    QFETCH(QString, otherId);
+    QFETCH(QString, pickedId);
+    TestProgram program;
+    program.createDatabase();
+    program.addEmployee(1, otherId, QStringLiteral("Alice"), QStringLiteral("Lee"));
+    program.addEmployee(2, pickedId, QStringLiteral("Bob"), QStringLiteral("Lee"));
+    Running run(program);
+    run.find(ByLastName, QStringLiteral("Lee"));
+    run.clickRow(1);
+    QTest::mouseClick(run.tab.DBGrid2Select, Qt::LeftButton);
+    QCOMPARE(run.tab.Label28->text(), pickedId);
+    QCOMPARE(run.tab.Label29->text(), QStringLiteral("Bob   Lee "));
+    QCOMPARE(run.ws.currentEmployee(), pickedId);
 }
 
 void EmployeeTabTest::selectWithoutPickDoesNothing() {

@@ -38,10 +38,10 @@ struct Shown {
         active = QTest::qWaitForWindowActive(main);
         program.messages.clear();
     }
-    // Shows the tab holding the widget without running a tab change, and the panel the widget
-    // sits in, as the button that opens that panel would.
-    QWidget* showTabOf(QWidget* widget) {
-        QWidget* page = widget->parentWidget();
+    // Shows the tab holding the widget without running a tab change, and the panels around
+    // the widget that start hidden.
+    void showTabOf(QWidget* widget) {
+        QWidget* page = widget;
         while (page && !qobject_cast<TabPage*>(page)) {
             page->show();
             page = page->parentWidget();
@@ -162,9 +162,10 @@ void FieldChecksTest::leavingDateBox_data() {
     QTest::newRow("report end, no check") << "EndDate1"
                                           << ""
                                           << "" << false;
-    QTest::newRow("contact birth date, no check") << "ContactBirthEdit"
-                                                  << "13/45/1"
-                                                  << "" << false;
+    QTest::newRow("contact birth date, its own check")
+        << "ContactBirthEdit"
+        << "13/45/1"
+        << "Invalid Date Format. Please use mm/dd/yyyy  IE: 04/07/2022" << true;
 }
 
 void FieldChecksTest::leavingDateBox() {
@@ -175,10 +176,12 @@ void FieldChecksTest::leavingDateBox() {
     Shown shown;
     QVERIFY(shown.active);
     auto* date = child<DateEdit>(shown.main, box);
-    QWidget* page = shown.showTabOf(date);
+    shown.showTabOf(date);
     // The tab's own ID box: a plain box on the same tab to move the focus to.
     QLineEdit* elsewhere =
-        page->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Tab\\dID$"))).value(0);
+        shown.main->PageControl1->currentWidget()
+            ->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Tab\\dID$")))
+            .value(0);
     QVERIFY(elsewhere);
 
     date->lineEdit()->setFocus(Qt::MouseFocusReason);

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +18,19 @@ QString stored(const QString& count, const QString& salt, const QString& key) {
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(count, salt, key);
 }
 
+// A well-formed stored value for the password with the given count, derived here.
+QString derivedValue(const QString& password, int count) {
+    const QByteArray utf8 = password.toUtf8();
+    const QByteArray salt = QByteArray::fromBase64(kKnownSalt.toLatin1());
+    QByteArray key(32, '\0');
+    const bool ok = PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+                                      reinterpret_cast<const unsigned char*>(salt.constData()),
+                                      int(salt.size()), count, EVP_sha256(), int(key.size()),
+                                      reinterpret_cast<unsigned char*>(key.data())) == 1;
+    Q_ASSERT(ok);
+    return stored(QString::number(count), kKnownSalt, QString::fromLatin1(key.toBase64()));
+}
+
 } // namespace
 
 class TestPasswordHash : public QObject {
@@ -29,6 +43,8 @@ private slots:
     void storedFormRecordsCountSaltAndKey();
     void defaultCountIsStored();
     void outOfRangeCountIsRefused();
+    void storedCountIsCapped_data();
+    void storedCountIsCapped();
     void independentlyComputedValueVerifies();
     void plainTextFallback_data();
     void plainTextFallback();
@@ -92,6 +108,21 @@ void TestPasswordHash::outOfRangeCountIsRefused() {
     QVERIFY_THROWS_EXCEPTION(
         std::invalid_argument,
         PasswordHash::hash(QStringLiteral("pw"), PasswordHash::kMaxIterations + 1));
+}
+
+void TestPasswordHash::storedCountIsCapped_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("verifies");
+    QTest::newRow("at the cap") << PasswordHash::kMaxIterations << true;
+    // A crafted count far above the default would stall the log-in for seconds.
+    QTest::newRow("four times the default") << 4 * PasswordHash::kDefaultIterations + 1 << false;
+}
+
+void TestPasswordHash::storedCountIsCapped() {
+    QFETCH(int, count);
+    QFETCH(bool, verifies);
+    const QString value = derivedValue(kKnownPassword, count);
+    QCOMPARE(PasswordHash::verify(kKnownPassword, value), verifies);
 }
 
 void TestPasswordHash::independentlyComputedValueVerifies() {

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +111,11 @@ void StartupTest::logIn_data() {
                                              << "walnut784" << false;
     QTest::newRow("empty without empty account") << ""
                                                  << "" << false;
+    // Stored as text from another tool; reading it must not drop the mark as a UTF-8 BOM.
+    QTest::newRow("plain text starting with U+FEFF")
+        << "marked" << QStringLiteral("\uFEFFPlain2") << true;
+    QTest::newRow("plain text starting with U+FEFF, without it")
+        << "marked" << QStringLiteral("Plain2") << false;
 }
 
 void StartupTest::logIn() {
@@ -120,6 +126,9 @@ void StartupTest::logIn() {
     program.createDatabase();
     program.exec(QStringLiteral("INSERT INTO Setup (UserID, UserName, UserPass) "
                                 "VALUES ('2', 'clerk', 'Plain1')"));
+    program.exec(QStringLiteral("INSERT INTO Setup (UserID, UserName, UserPass) "
+                                "VALUES ('3', 'marked', ?)"),
+                 {QStringLiteral("\uFEFFPlain2")});
     program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     Vardeen& vardeen = program.start();
     vardeen.show();
@@ -129,7 +138,11 @@ void StartupTest::logIn() {
     auto* userBox = child<QLineEdit>(&login, QStringLiteral("edtUsername"));
     auto* passwordBox = child<QLineEdit>(&login, QStringLiteral("edtPassword"));
     QTest::keyClicks(userBox, user);
-    QTest::keyClicks(passwordBox, password);
+    // Key clicks know ASCII keys only; other characters arrive as a paste does.
+    if (std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() < 128; }))
+        QTest::keyClicks(passwordBox, password);
+    else
+        passwordBox->insert(password);
     QTest::mouseClick(child<QPushButton>(&login, QStringLiteral("btnLogin")), Qt::LeftButton);
 
     if (passes) {

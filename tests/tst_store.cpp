@@ -26,9 +26,12 @@ private slots:
     void editWithoutRowAppendsAndEmptyTextIsNull();
     void commitClosesEveryOpenDataset();
     void pendingChangesCanBeDroppedOrApplied();
+    void removedRowsAreDeletedOrPutBack();
     void failureCarriesSqliteMessage_data();
     void failureCarriesSqliteMessage();
     void parametersAreNeverSql();
+    void textRoundTripsExactly_data();
+    void textRoundTripsExactly();
     void rowsAreFetchedLazily();
     void gridShowsDatasetByPosition();
     void navigatorFollowsDatasetState();
@@ -169,6 +172,69 @@ void StoreTest::pendingChangesCanBeDroppedOrApplied() {
              QStringLiteral("admin,robert,carol"));
 }
 
+void StoreTest::removedRowsAreDeletedOrPutBack() {
+    m_program->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    DataGrid grid;
+    grid.setDataset(&query);
+    query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions"));
+    query.open();
+    grid.hideColumnAt(0);
+    auto shown = [&query](int rows) {
+        QStringList details;
+        for (int row = 0; row < rows; ++row)
+            details << query.valueAt(row, 1).toString();
+        return details.join(QLatin1Char(','));
+    };
+    auto stored = [this] {
+        return m_program
+            ->scalar(QStringLiteral("SELECT count(*) || ':' || group_concat(Detail, ',') FROM "
+                                    "(SELECT Detail FROM Promotions WHERE QueryID IN (1, 2, 3, "
+                                    "200) OR QueryID IS NULL ORDER BY rowid)"))
+            .toString();
+    };
+
+    // A changed row, then an earlier one, removed before the rest is fetched; then a row
+    // appended and removed again.
+    query.moveTo(2);
+    query.edit();
+    query.setField(QStringLiteral("Detail"), QStringLiteral("changed"));
+    query.post();
+    query.remove();
+    QCOMPARE(query.field(QStringLiteral("Detail")), QStringLiteral("d4"));
+    query.moveTo(0);
+    query.remove();
+    QVERIFY(grid.isColumnHidden(0));
+    query.append();
+    query.setField(QStringLiteral("Detail"), QStringLiteral("new"));
+    query.post();
+    QCOMPARE(query.fetchedRowCount(), 199);
+    query.remove();
+    QCOMPARE(shown(3), QStringLiteral("d2,d4,d5"));
+    QVERIFY(query.hasPendingUpdates());
+
+    query.cancelUpdates();
+    QVERIFY(!query.hasPendingUpdates());
+    QCOMPARE(query.fetchedRowCount(), 200);
+    QCOMPARE(shown(4), QStringLiteral("d1,d2,d3,d4"));
+
+    query.moveTo(0);
+    query.remove();
+    query.moveTo(1);
+    query.remove();
+    query.append();
+    query.setField(QStringLiteral("Detail"), QStringLiteral("new"));
+    query.post();
+    query.applyUpdates();
+    QVERIFY(!query.hasPendingUpdates());
+    QCOMPARE(stored(), QStringLiteral("3:d2,d200,new"));
+    // Nothing left to put back once applied.
+    query.cancelUpdates();
+    QCOMPARE(shown(2), QStringLiteral("d2,d4"));
+}
+
 void StoreTest::failureCarriesSqliteMessage_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
@@ -211,6 +277,34 @@ void StoreTest::parametersAreNeverSql() {
     query.setSql(QStringLiteral("SELECT 1; DROP TABLE Employee"));
     QVERIFY_THROWS_EXCEPTION(DbError, query.open());
     QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Employee")).toInt(), 2);
+}
+
+void StoreTest::textRoundTripsExactly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFF1001");
+    QTest::newRow("two leading U+FEFF") << QStringLiteral("\uFEFF\uFEFFAnn");
+    QTest::newRow("U+FEFF only") << QStringLiteral("\uFEFF");
+    QTest::newRow("U+FEFF inside") << QStringLiteral("Ann\uFEFFLee");
+    QTest::newRow("other text") << QStringLiteral("Zoë Ångström 李");
+}
+
+void StoreTest::textRoundTripsExactly() {
+    QFETCH(QString, text);
+    m_program->exec(QStringLiteral("INSERT INTO Employee (RecordNum, IDNumber) VALUES (1, ?)"),
+                    {text});
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT * FROM Employee"));
+    query.open();
+    QCOMPARE(query.field(QStringLiteral("IDNumber")), text);
+    QCOMPARE(query.valueAt(0, query.fieldIndex(QStringLiteral("IDNumber"))).toString(), text);
+    // What was read, written into another column, is the same bytes.
+    query.edit();
+    query.setField(QStringLiteral("Title"), query.field(QStringLiteral("IDNumber")));
+    query.post();
+    query.applyUpdates();
+    m_connection->commit();
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT Title = IDNumber FROM Employee")).toInt(), 1);
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT Title FROM Employee")).toString(), text);
 }
 
 void StoreTest::rowsAreFetchedLazily() {

@@ -10,6 +10,7 @@
 #include "related/HistoryTab.h"
 #include "reporting/ReportsTab.h"
 #include "ui/ErrorGuard.h"
+#include "ui/IdleTimer.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
 
@@ -23,6 +24,8 @@ MainWindow::MainWindow(Environment& environment, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vardeen 4.02 Employee System - Standalone Windows Version"));
     resize(1025, 696);
+    IdleTimer1 = new IdleTimer(this);
+    IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
     buildTabs();
 }
 
@@ -64,7 +67,7 @@ void MainWindow::runCreationSteps() {
     m_ws.commit();
 
     edit.setDateLimits(today);
-    // Later features add their creation steps here (the inactivity settings).
+    m_ws.tab<SetupTab>().loadInactivitySettings(*IdleTimer1);
     employee.showToday(today);
 
     m_ws.reopenEmployeeLists();

@@ -1,5 +1,6 @@
 #include "app/Vardeen.h"
 
+#include "app/InactivityLock.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "store/DatabaseClock.h"
@@ -16,11 +17,16 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     m_login = std::make_unique<LoginWindow>(m_env);
     m_login->runCreationHandler();
     m_main = std::make_unique<MainWindow>(m_env);
+    m_lock = std::make_unique<InactivityLock>(*m_login, *m_main);
     m_main->runCreationHandler();
-    m_login->setOnLoggedIn([this] { m_main->show(); });
+    m_login->setOnLoggedIn([this] {
+        m_main->show();
+        m_lock->loggedIn();
+    });
 }
 
 Vardeen::~Vardeen() {
+    m_lock.reset();
     // The main window goes first: its queries belong to a connection it owns.
     m_main.reset();
     m_login.reset();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class InactivityLock;
 class LoginWindow;
 class MainWindow;
 
@@ -30,4 +31,5 @@ private:
     Environment m_env;
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<InactivityLock> m_lock;
 };

@@ -6,6 +6,7 @@
 #include "employee/NewEmployeePanel.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -79,8 +80,9 @@ public:
                 m_values.insert(key, row.value(name));
         }
     }
+    QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
     QString text(const QString& column) const {
-        const QVariant v = m_values.value(column.toLower());
+        const QVariant v = value(column);
         return v.isNull() ? QString() : v.toString();
     }
     bool isNull(const QString& column) const { return m_values.value(column.toLower()).isNull(); }
@@ -88,34 +90,6 @@ public:
 private:
     QHash<QString, QVariant> m_values;
 };
-
-// The edit boxes from a row, IDNumber to edRecords.
-void setBoxes(EditTab& tab, const RowCopy& row, bool withSecurityLevel) {
-    tab.IDNumber->setText(row.text(QStringLiteral("IDNumber")));
-    tab.SocSecMask1->setText(row.text(QStringLiteral("SSNum")));
-    tab.FirstName->setText(row.text(QStringLiteral("FirstName")));
-    tab.MiddleName->setText(row.text(QStringLiteral("MiddleName")));
-    tab.LastName->setText(row.text(QStringLiteral("LastName")));
-    tab.Suffix->setText(row.text(QStringLiteral("Suffix")));
-    tab.Title->setText(row.text(QStringLiteral("Title")));
-    tab.BirthEdit1->setText(row.text(QStringLiteral("Birthdate")));
-    tab.HireEdit->setText(row.text(QStringLiteral("HireDate")));
-    tab.ReHireEdit->setText(row.text(QStringLiteral("ReHireDate")));
-    tab.TermDateEdit->setText(row.text(QStringLiteral("TermDate")));
-    tab.TermReason->setText(row.text(QStringLiteral("TermReason")));
-    tab.Address1->setText(row.text(QStringLiteral("Address1")));
-    tab.Address2->setText(row.text(QStringLiteral("Address2")));
-    tab.City->setText(row.text(QStringLiteral("City")));
-    tab.State->setText(row.text(QStringLiteral("State")));
-    tab.ZipCode->setText(row.text(QStringLiteral("ZipCode")));
-    tab.EMail->setText(row.text(QStringLiteral("Email")));
-    tab.Phone1Mask->setText(row.text(QStringLiteral("Phone1")));
-    tab.Phone2Mask->setText(row.text(QStringLiteral("Phone2")));
-    if (withSecurityLevel)
-        tab.SecLevel->setText(row.text(QStringLiteral("SecurityLevel")));
-    tab.Deathdate->setText(row.text(QStringLiteral("DeathDate")));
-    tab.edRecords->setText(row.text(QStringLiteral("RecordNum")));
-}
 
 DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
     auto* box = new DateEdit(name, DateEdit::Form::Us, parent);
@@ -258,7 +232,40 @@ EditTab::EditTab(Workspace& workspace, QWidget* parent)
     m_editArea->installEventFilter(this);
     Panel12->installEventFilter(this);
     FirstName->installEventFilter(this);
+    bindBoxes();
     wireHandlers();
+}
+
+void EditTab::bindBoxes() {
+    // In the order "Write Changes" assigns them.
+    m_boxes.add(IDNumber, QStringLiteral("IDNumber"));
+    m_boxes.add(SocSecMask1, QStringLiteral("SSNum"));
+    m_boxes.add(FirstName, QStringLiteral("FirstName"));
+    m_boxes.add(MiddleName, QStringLiteral("MiddleName"));
+    m_boxes.add(LastName, QStringLiteral("LastName"));
+    m_boxes.add(Suffix, QStringLiteral("Suffix"));
+    m_boxes.add(Title, QStringLiteral("Title"));
+    m_boxes.add(BirthEdit1, QStringLiteral("Birthdate"));
+    m_boxes.add(HireEdit, QStringLiteral("HireDate"));
+    m_boxes.add(ReHireEdit, QStringLiteral("ReHireDate"));
+    m_boxes.add(TermDateEdit, QStringLiteral("TermDate"));
+    m_boxes.add(TermReason, QStringLiteral("TermReason"));
+    m_boxes.add(Address1, QStringLiteral("Address1"));
+    m_boxes.add(Address2, QStringLiteral("Address2"));
+    m_boxes.add(City, QStringLiteral("City"));
+    m_boxes.add(State, QStringLiteral("State"));
+    m_boxes.add(ZipCode, QStringLiteral("ZipCode"));
+    m_boxes.add(EMail, QStringLiteral("Email"));
+    m_boxes.add(Phone1Mask, QStringLiteral("Phone1"));
+    m_boxes.add(Phone2Mask, QStringLiteral("Phone2"));
+    m_boxes.add(SecLevel, QStringLiteral("SecurityLevel"));
+    m_boxes.add(Deathdate, QStringLiteral("DeathDate"));
+}
+
+void EditTab::fillBoxes(const RecordBoxes::Row& row, bool withSecurityLevel) {
+    m_boxes.fill(row, withSecurityLevel ? QStringList() : QStringList{"SecurityLevel"});
+    const QVariant record = row(QStringLiteral("RecordNum"));
+    edRecords->setText(record.isNull() ? QString() : record.toString());
 }
 
 void EditTab::buildEditArea(QWidget* area) {
@@ -289,7 +296,6 @@ void EditTab::buildEditArea(QWidget* area) {
     ReHireEdit->setMinimumDate(QDate(1930, 1, 1));
     ReHireEdit->setMaximumDate(QDate(2300, 1, 1));
     TermDateEdit = usDateBox(area, QStringLiteral("TermDateEdit"), kLaterDateTip);
-    TermDateEdit->setMaxLength(10);
     TermDateEdit->setMinimumDate(QDate(1930, 1, 1));
     TermDateEdit->setMaximumDate(QDate(2300, 1, 1));
     TermReason = textBox(area, QStringLiteral("TermReason"), QStringLiteral("TermReason"));
@@ -527,7 +533,7 @@ void EditTab::load() {
         RadioGroup4->setItemIndex(choice);
     }
 
-    setBoxes(*this, row, true);
+    fillBoxes([&row](const QString& column) { return row.value(column); }, true);
     ISOBirthday->setText(row.text(QStringLiteral("ISOBirthdate")));
 
     query.close();
@@ -537,7 +543,8 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
     const RowCopy row(dataset);
 
     // 1. The boxes; SecLevel only by status word.
-    setBoxes(*this, row, mode == StatusMode::ByStatusWord);
+    fillBoxes([&row](const QString& column) { return row.value(column); },
+              mode == StatusMode::ByStatusWord);
 
     // 2. The status choice.
     if (mode == StatusMode::ByFlags) {
@@ -632,28 +639,9 @@ void EditTab::writeChanges() {
         const auto assign = [&query](const char* column, const QString& text) {
             query.setField(QString::fromLatin1(column), text);
         };
-        assign("IDNumber", IDNumber->text());
-        assign("SSNum", SocSecMask1->text());
-        assign("FirstName", FirstName->text());
-        assign("MiddleName", MiddleName->text());
-        assign("LastName", LastName->text());
-        assign("Suffix", Suffix->text());
-        assign("Title", Title->text());
-        assign("Birthdate", BirthEdit1->text());
-        assign("HireDate", HireEdit->text());
-        assign("ReHireDate", ReHireEdit->text());
-        assign("TermDate", TermDateEdit->text());
-        assign("TermReason", TermReason->text());
-        assign("Address1", Address1->text());
-        assign("Address2", Address2->text());
-        assign("City", City->text());
-        assign("State", State->text());
-        assign("ZipCode", ZipCode->text());
-        assign("Email", EMail->text());
-        assign("Phone1", Phone1Mask->text());
-        assign("Phone2", Phone2Mask->text());
-        assign("SecurityLevel", SecLevel->text());
-        assign("DeathDate", Deathdate->text());
+        // Only what was edited since the fill: a box shows a stored value in its own form
+        // (a mask, a length limit), and that form must not replace the value.
+        m_boxes.assignEdited(query);
 
         // Status and flags; "PART TIME" and no choice leave the flags as stored.
         const int status = RadioGroup2->itemIndex();
@@ -667,7 +655,8 @@ void EditTab::writeChanges() {
         const int payroll = RadioGroup4->itemIndex();
         assign("Payroll", payroll >= 0 ? kPayrollWords.at(payroll) : QString());
 
-        // ISO twins; an empty US date leaves its twin as stored, a bad one stops the write.
+        // ISO twins of the edited US dates; an empty one leaves its twin as stored, a bad one
+        // stops the write. A date nobody edited keeps both forms as stored.
         const QDate today = m_ws.clock.today();
         const std::pair<const char*, const char*> twins[] = {{"ISOBirthdate", "Birthdate"},
                                                              {"ISORehireDate", "ReHireDate"},
@@ -675,6 +664,8 @@ void EditTab::writeChanges() {
                                                              {"ISOTermDate", "TermDate"},
                                                              {"ISODeathDate", "DeathDate"}};
         for (const auto& [iso, us] : twins) {
+            if (!m_boxes.isEdited(QString::fromLatin1(us)))
+                continue;
             const QString usText = query.field(QString::fromLatin1(us));
             if (!usText.isEmpty())
                 assign(iso, DateText::usToIso(usText, today));
@@ -733,8 +724,8 @@ void EditTab::editRecordBtnClick() {
         return;
     Dataset& query = m_ws.query(1);
     query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :ID"));
-    query.setParam(QStringLiteral("ID"), m_selectedId);
+    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
+    query.setParam(QStringLiteral("id"), likeLiteral(m_selectedId));
     query.open();
     Panel1->hide();
     fillFromRow(query, StatusMode::ByFlags);

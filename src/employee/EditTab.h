@@ -1,6 +1,7 @@
 #pragma once
 
 #include "employee/NewEmployeePanel.h"
+#include "ui/RecordBoxes.h"
 #include "ui/TabPage.h"
 
 #include <QDate>
@@ -118,6 +119,9 @@ private:
     void buildDeathDate();
     void statusChoiceChanged();
     void updateDeathDate();
+    void bindBoxes();
+    // The boxes from IDNumber to edRecords; SecLevel keeps its text unless asked for.
+    void fillBoxes(const RecordBoxes::Row& row, bool withSecurityLevel);
 
     // Event handlers.
     void firstNameClick();
@@ -127,5 +131,6 @@ private:
     void editRecordBtnClick();
 
     QWidget* m_editArea = nullptr; // what Panel12 is centred over
+    RecordBoxes m_boxes;           // the boxes "Write Changes" writes back
     QString m_selectedId;
 };

@@ -3,6 +3,7 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeSearch.h"
 #include "store/DateText.h"
+#include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/RadioGroup.h"
@@ -74,11 +75,13 @@ struct SearchKind {
 
 const SearchKind kSearchKinds[] = {
     {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
-     QStringLiteral("FirstName, Lastname, IDNumber, SSNum"), QStringLiteral("lastname")},
+     QStringLiteral("FirstName, LastName AS Lastname, IDNumber, SSNum"),
+     QStringLiteral("lastname")},
     {QStringLiteral("Requested Results For Employees With ID "),
-     QStringLiteral("IDNumber, FirstName, Lastname, SSNum"), QStringLiteral("IDNumber")},
+     QStringLiteral("IDNumber, FirstName, LastName AS Lastname, SSNum"),
+     QStringLiteral("IDNumber")},
     {QStringLiteral("Requeted Results For The Following SS Number "),
-     QStringLiteral("SSNum, FirstName, Lastname, IDNumber"), QStringLiteral("SSNum")},
+     QStringLiteral("SSNum, FirstName, LastName AS Lastname, IDNumber"), QStringLiteral("SSNum")},
 };
 
 } // namespace
@@ -484,8 +487,8 @@ void EmployeeTab::selectPicked() {
         return;
     Dataset& list = employeeList();
     list.close();
-    list.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id"));
-    list.setParam(QStringLiteral("id"), Edit5->text());
+    list.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
+    list.setParam(QStringLiteral("id"), likeLiteral(Edit5->text()));
     list.open();
     if (list.isEmpty()) // the picked employee is gone: nothing to show
         return;

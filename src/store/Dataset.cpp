@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/Utf8Text.h"
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -125,7 +126,7 @@ QVariant unpackCell(const QByteArray& packed, int column, int columns) {
         return QVariant(v);
     }
     case TextCell:
-        return QVariant(QString::fromUtf8(data + start, qsizetype(end - start)));
+        return QVariant(textFromUtf8(data + start, qsizetype(end - start)));
     case BlobCell:
         return QVariant(QByteArray(data + start, qsizetype(end - start)));
     default:
@@ -263,7 +264,8 @@ void Dataset::open() {
     m_columns.clear();
     m_columnIndex.clear();
     for (int i = first; i < count; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        const char* rawName = sqlite3_column_name(m_stmt, i);
+        const QString name = textFromUtf8(rawName, qsizetype(strlen(rawName)));
         if (!m_columnIndex.contains(name.toLower()))
             m_columnIndex.insert(name.toLower(), i - first);
         m_columns.append(name);
@@ -296,6 +298,7 @@ void Dataset::close() {
     const bool wasOpen = isOpen();
     finalizeStatement();
     m_rows.clear();
+    m_removed.clear();
     m_columns.clear();
     m_columnIndex.clear();
     m_table.clear();
@@ -417,6 +420,12 @@ void Dataset::last() {
     setCurrent(fetchedRowCount() - 1);
     m_eof = true;
     m_bof = m_rows.empty();
+}
+
+long long Dataset::rowId() const {
+    if (!m_hasRowid || m_current < 0 || m_current >= fetchedRowCount())
+        return 0;
+    return m_rows[size_t(m_current)].rowid;
 }
 
 void Dataset::moveTo(int row) {
@@ -558,7 +567,59 @@ void Dataset::cancel() {
     }
 }
 
+void Dataset::remove() {
+    requireUpdatable();
+    if (m_state == State::Insert) { // the row being appended is not in the rows yet
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_current < 0)
+        throw DbError(QStringLiteral("There is no row to remove"));
+    Row row = std::move(m_rows[size_t(m_current)]);
+    m_rows.erase(m_rows.begin() + m_current);
+    if (row.state != RowState::Inserted) {
+        if (row.state == RowState::Modified) {
+            row.values = row.original;
+            row.original.clear();
+            row.state = RowState::Clean;
+        }
+        m_removed.push_back({m_current, std::move(row)});
+    }
+    const int removed = m_current;
+    emit rowRemoved(removed);
+    ensureFetched(m_current);
+    if (m_current >= fetchedRowCount())
+        m_current = fetchedRowCount() - 1;
+    m_bof = m_current <= 0;
+    m_eof = m_rows.empty();
+    emit currentChanged(m_current);
+}
+
+void Dataset::applyRemovals() {
+    while (!m_removed.empty()) {
+        Connection& conn = connection();
+        sqlite3* db = conn.handle();
+        conn.ensureTransaction();
+        const QByteArray sql =
+            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int64(stmt, 1, m_removed.front().row.rowid);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw DbError(message);
+        m_removed.erase(m_removed.begin());
+    }
+}
+
 bool Dataset::hasPendingUpdates() const {
+    if (!m_removed.empty())
+        return true;
     for (const Row& row : m_rows)
         if (row.state != RowState::Clean)
             return true;
@@ -569,6 +630,8 @@ void Dataset::applyUpdates() {
     requireOpen();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
+    // First, so that a row added or changed under a removed row's key does not collide with it.
+    applyRemovals();
     for (Row& row : m_rows)
         if (row.state != RowState::Clean)
             applyRow(row);
@@ -638,6 +701,13 @@ void Dataset::cancelUpdates() {
         }
         ++it;
     }
+    // Appended rows are gone and every removal was of a row before them: putting the removed
+    // rows back in reverse order finds each one's position as it was.
+    for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it)
+        m_rows.insert(m_rows.begin() + std::min(it->position, fetchedRowCount()),
+                      std::move(it->row));
+    dropped = dropped || !m_removed.empty();
+    m_removed.clear();
     if (m_current >= fetchedRowCount())
         m_current = fetchedRowCount() - 1;
     emit rowsReset();

@@ -44,6 +44,9 @@ public:
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     int currentRow() const { return m_current; }
+    // The current row's identity in its table (SQLite's rowid); 0 when there is no current
+    // row or the query carries none (joins, aggregates).
+    long long rowId() const;
     void first();
     void next();
     void prior();
@@ -71,7 +74,11 @@ public:
     void setField(const QString& name, const QVariant& value);
     void post();
     void cancel();
-    // Sends every posted change to the database; a failure leaves the rest pending.
+    // Takes the current row out of the rows; applyUpdates() deletes it from the table by its
+    // rowid, cancelUpdates() puts it back. A row appended and not yet applied is just dropped.
+    void remove();
+    // Sends every posted change to the database, removals first; a failure leaves the rest
+    // pending.
     void applyUpdates();
     void cancelUpdates();
     bool hasPendingUpdates() const;
@@ -88,6 +95,8 @@ signals:
     void rowChanged(int row);
     // Rows were dropped or reordered: views must reset.
     void rowsReset();
+    // remove() took the row out; the rows after it moved up by one.
+    void rowRemoved(int row);
 
 private:
     enum class RowState { Clean, Modified, Inserted };
@@ -123,6 +132,14 @@ private:
     bool m_hasRowid = false;
     QString m_table;
     std::vector<Row> m_rows;
+    // Rows taken out by remove() and not yet deleted, each with the position it had, in the
+    // order removed (so cancelUpdates() can put them back in reverse).
+    struct Removed {
+        int position;
+        Row row;
+    };
+    std::vector<Removed> m_removed;
+    void applyRemovals();
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -6,7 +6,6 @@
 #include <QTime>
 #include <QTimeZone>
 
-#include <cstdlib>
 #include <limits>
 
 namespace DateText {
@@ -34,15 +33,32 @@ int wholeYearsBetween(const QDateTime& from, const QDateTime& to) {
         other = to.toTimeSpec(from.timeSpec());
         break;
     }
+    // Days and the time of day are kept apart: days times milliseconds per day overflows a
+    // 64-bit count for dates a few hundred million years apart.
     constexpr qint64 msPerDay = 24LL * 60 * 60 * 1000;
-    // 365.25 days is a whole number of milliseconds, so integer division truncates exactly.
-    constexpr qint64 msPerYear = msPerDay * 1461 / 4;
-    const qint64 ms =
-        from.date().daysTo(other.date()) * msPerDay + from.time().msecsTo(other.time());
-    return static_cast<int>(std::llabs(ms) / msPerYear);
+    qint64 days = from.date().daysTo(other.date());
+    qint64 ms = from.time().msecsTo(other.time()); // within one day either way
+    if (days < 0 || (days == 0 && ms < 0)) {
+        days = -days;
+        ms = -ms;
+    }
+    if (ms < 0) {
+        --days;
+        ms += msPerDay;
+    }
+    // A year is 1461/4 days: with 4 * days = 1461 * q + r, the whole years are q plus what
+    // r days and ms make of one more year, all in exact integers.
+    const qint64 quarterDays = 4 * days;
+    const qint64 q = quarterDays / 1461;
+    const qint64 r = quarterDays % 1461;
+    const qint64 rest = (r * msPerDay + 4 * ms) / (1461 * msPerDay);
+    return static_cast<int>(q + rest);
 }
 
 namespace {
+
+// QDate goes on for millions of years; a calendar date has four digits at most.
+constexpr int kLastYear = 9999;
 
 bool isTrailingBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
@@ -63,6 +79,14 @@ std::optional<QDate> read(const QString& text, Order order, QChar separator, con
         --end;
     if (end == 0)
         return std::nullopt;
+    // The US reading ignores one separator at the end: "07/04/" is July 4.
+    if (order == Order::MonthDayYear) {
+        qsizetype last = end;
+        while (last > 0 && text[last - 1] == u' ')
+            --last;
+        if (last > 0 && text[last - 1] == separator)
+            end = last - 1;
+    }
 
     struct Part {
         int value = 0;
@@ -106,6 +130,8 @@ std::optional<QDate> read(const QString& text, Order order, QChar separator, con
     } else {
         day = parts[0].value;
     }
+    if (year > kLastYear)
+        return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;

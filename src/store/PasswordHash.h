@@ -8,8 +8,9 @@
 class PasswordHash {
 public:
     static constexpr int kDefaultIterations = 600000;
-    // Stored counts above this are refused, so a crafted value cannot stall a login.
-    static constexpr int kMaxIterations = 10000000;
+    // Stored counts above this are refused (the value does not verify), so a crafted value
+    // cannot stall a log-in: it costs at most twice a default derivation.
+    static constexpr int kMaxIterations = 2 * kDefaultIterations;
 
     // Throws std::invalid_argument for a count outside 1..kMaxIterations (it could never verify)
     // and std::runtime_error when OpenSSL fails.

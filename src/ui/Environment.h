@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PasswordHash.h"
 #include "store/Settings.h"
 #include "ui/Clock.h"
 #include "ui/Messages.h"
@@ -15,6 +16,8 @@ struct Environment {
     QString programFolder;
     QString reportsFolder;
     Settings settings;
+    // The cost of every new password hash; tests lower it to stay quick.
+    int passwordIterations = PasswordHash::kDefaultIterations;
     MessageSink* messages = nullptr;
     Clock* clock = nullptr;
     // Where filled reports are shown: the preview window in the program.

@@ -2,6 +2,7 @@
 
 #include "store/DateText.h"
 #include "store/Schema.h"
+#include "store/Utf8Text.h"
 
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
@@ -84,7 +85,8 @@ QVariant TestProgram::scalar(const QString& sql, const QVariantList& values) {
             result = sqlite3_column_double(stmt, 0);
             break;
         default:
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            result = textFromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                  sqlite3_column_bytes(stmt, 0));
         }
     }
     sqlite3_finalize(stmt);
@@ -130,6 +132,7 @@ Vardeen& TestProgram::start() {
     environment.clock = &clock;
     environment.reports = &reports;
     environment.databaseFollowsClock = databaseFollowsClock;
+    environment.passwordIterations = 1000;
     environment.endProgram = [this] {
         ++endRequests;
     };

@@ -38,7 +38,7 @@ public:
     // Copies the delivered report templates into the program's reports folder.
     void installReports();
 
-    // Starts the program: both windows with their creation handlers.
+    // Starts the program: both windows with their creation handlers; cheap new password hashes.
     Vardeen& start();
     Vardeen& program() { return *m_program; }
     // Starts the program and logs in as the initial administrator through the login window,
