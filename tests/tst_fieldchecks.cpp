@@ -47,7 +47,6 @@ struct Shown {
             page = page->parentWidget();
         }
         main->PageControl1->showPage(page);
-        return page;
     }
     TestProgram program;
     MainWindow* main = nullptr;
