@@ -142,11 +142,12 @@ void runChildren(const QString& program, const QString& folder, int runs, int em
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(program, {QStringLiteral("--child"), folder, QString::number(run),
                               QString::number(employees)});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-            std::fprintf(stderr, "run %d failed:\n%s\n", run, child.readAllStandardOutput().data());
+            std::fprintf(stderr, "run %d failed:\n%s%s\n", run,
+                         child.readAllStandardOutput().constData(),
+                         child.readAllStandardError().constData());
             throw std::runtime_error("a benchmark run failed");
         }
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
