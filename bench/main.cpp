@@ -4,8 +4,8 @@
 //   vardeen-bench [--runs N] [--employees N] [--keep FOLDER]
 //
 // The parent builds a large and an empty database in a temporary folder, runs every action in
-// a child process per run (so each run starts cold and has its own peak memory), times the
-// actions' SQL directly on SQLite, and prints the medians.
+// a child process per run (so each run starts cold and has its own peak memory), where the
+// actions' SQL then runs directly on SQLite too, and prints the medians.
 #include "Actions.h"
 #include "BenchData.h"
 #include "Session.h"
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
@@ -44,36 +45,6 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-// --- Child: one run of every action -------------------------------------------------------
-
-void settle() {
-    // Whatever the action posted (repaints, queued reactions) belongs to it.
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-int runChild(const QString& folder, int run, int employees) {
-    Session session(folder);
-    QTextStream out(stdout);
-    const QList<Action> actions = benchActions(employees);
-    for (int i = 0; i < actions.size(); ++i) {
-        const int errorsBefore = session.errorsShown();
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            actions[i].run(session, run);
-            settle();
-        } catch (const std::exception& e) {
-            out << "FAILED\t" << i << '\t' << e.what() << Qt::endl;
-            return 1;
-        }
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        out << "RESULT\t" << i << '\t' << ms << '\t' << peakMemoryKb() << '\t'
-            << session.errorsShown() - errorsBefore << Qt::endl;
-    }
-    return 0;
 }
 
 // --- Raw SQLite: the SQL of each action, directly --------------------------------------------
@@ -107,29 +78,57 @@ double rawMilliseconds(sqlite3* db, const QList<RawQuery>& queries) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-std::vector<double> rawMedians(const QString& databasePath, const QList<Action>& actions,
-                               int runs) {
+// --- Child: one run of every action -------------------------------------------------------
+
+void settle() {
+    // Whatever the action posted (repaints, queued reactions) belongs to it.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int runChild(const QString& folder, int run, int employees) {
+    auto session = std::make_unique<Session>(folder);
+    QTextStream out(stdout);
+    const QList<Action> actions = benchActions(employees);
+    for (int i = 0; i < actions.size(); ++i) {
+        const int errorsBefore = session->errorsShown();
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            actions[i].run(*session, run);
+            settle();
+        } catch (const std::exception& e) {
+            out << "FAILED\t" << i << '\t' << e.what() << Qt::endl;
+            return 1;
+        }
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        out << "RESULT\t" << i << '\t' << ms << '\t' << peakMemoryKb() << '\t'
+            << session->errorsShown() - errorsBefore << Qt::endl;
+    }
+    // The same SQL directly, in the same process and minutes, once the memory is recorded and
+    // the program has closed its database (its open lists would hold the file's read lock).
+    session.reset();
     sqlite3* db = nullptr;
     // As the program opens its connections: no per-call mutex.
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        throw std::runtime_error("cannot open " + databasePath.toStdString());
-    std::vector<std::vector<double>> times(size_t(actions.size()));
-    for (int run = 0; run < runs; ++run)
-        for (int i = 0; i < actions.size(); ++i)
-            if (!actions[i].sql.isEmpty())
-                times[size_t(i)].push_back(rawMilliseconds(db, actions[i].sql));
+    if (sqlite3_open_v2((folder + QStringLiteral("/VARDEEN.DB")).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        out << "FAILED\tSQLite\tcannot open the database" << Qt::endl;
+        return 1;
+    }
+    for (int i = 0; i < actions.size(); ++i)
+        if (!actions[i].sql.isEmpty())
+            out << "RAW\t" << i << '\t' << rawMilliseconds(db, actions[i].sql) << Qt::endl;
     sqlite3_close(db);
-    std::vector<double> medians;
-    for (const auto& t : times)
-        medians.push_back(median(t));
-    return medians;
+    return 0;
 }
 
 // --- Parent ---------------------------------------------------------------------------------
 
 struct RunResults {
     std::map<int, std::vector<double>> ms;
+    std::map<int, std::vector<double>> rawMs;
+    std::map<int, std::vector<double>> ratio; // per run: program time over SQLite time
     std::map<int, std::vector<double>> peakKb;
     std::map<int, int> errors;
 };
@@ -150,14 +149,22 @@ void runChildren(const QString& program, const QString& folder, int runs, int em
                          child.readAllStandardError().constData());
             throw std::runtime_error("a benchmark run failed");
         }
+        std::map<int, double> programMs;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> f = line.split('\t');
-            if (f.size() != 5 || f[0] != "RESULT")
-                continue;
-            const int action = f[1].toInt();
-            results.ms[action].push_back(f[2].toDouble());
-            results.peakKb[action].push_back(f[3].toDouble());
-            results.errors[action] += f[4].toInt();
+            if (f.size() == 5 && f[0] == "RESULT") {
+                const int action = f[1].toInt();
+                programMs[action] = f[2].toDouble();
+                results.ms[action].push_back(f[2].toDouble());
+                results.peakKb[action].push_back(f[3].toDouble());
+                results.errors[action] += f[4].toInt();
+            } else if (f.size() == 3 && f[0] == "RAW") {
+                const int action = f[1].toInt();
+                const double raw = f[2].toDouble();
+                results.rawMs[action].push_back(raw);
+                if (raw > 0)
+                    results.ratio[action].push_back(programMs[action] / raw);
+            }
         }
         std::fprintf(stderr, ".");
     }
@@ -204,7 +211,6 @@ int runParent(const QStringList& args) {
     runChildren(program, large, runs, size.employees, full);
     std::fprintf(stderr, "%d runs on the empty database ", runs);
     runChildren(program, empty, runs, size.employees, bare);
-    const std::vector<double> raw = rawMedians(largeDb, actions, runs);
 
     std::printf("\n%d employees, %d contacts, %d violations; median of %d runs\n\n", size.employees,
                 size.employees * size.contactsPerEmployee,
@@ -221,16 +227,16 @@ int runParent(const QStringList& args) {
         const QByteArray name =
             (actions[i].name + (full.errors[i] ? QStringLiteral(" (error box!)") : QString()))
                 .toUtf8();
-        if (raw[size_t(i)] >= 0)
+        if (!full.rawMs[i].empty())
             std::printf("| %-44s | %10.2f | %9.2f | %6.2f | %8.1f | %10.1f |\n", name.constData(),
-                        ms, raw[size_t(i)], raw[size_t(i)] > 0 ? ms / raw[size_t(i)] : 0.0, peak,
-                        growth);
+                        ms, median(full.rawMs[i]), median(full.ratio[i]), peak, growth);
         else
             std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |\n", name.constData(), ms,
                         "-", "-", peak, growth);
     }
-    std::printf("\nSQLite ms: the action's own SQL prepared and stepped directly; '-' where the "
-                "action needs none.\npeak MB: the program's peak resident memory (VmHWM) after "
+    std::printf("\nSQLite ms: the action's own SQL prepared and stepped directly, in the same run; "
+                "'-' where the action needs none.\nratio: the median of each run's program time "
+                "over its SQLite time.\npeak MB: the program's peak resident memory (VmHWM) after "
                 "the action; over empty: the same against a run on an empty database.\n");
     return 0;
 }

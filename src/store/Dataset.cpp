@@ -15,8 +15,9 @@ namespace {
 // Rows read per step when a view or a move needs more. A batch this small is decoded as it is
 // stepped (a view is about to show it); a longer run of rows keeps rowids only.
 constexpr int kFetchBatch = 64;
-// Decoded keyed rows kept at most.
-constexpr int kDecodedRows = 256;
+// Decoded keyed rows kept at most: more than the 1000 rows a grid measures, column by column,
+// to size its columns to their contents, so measuring reads each row once.
+constexpr int kDecodedRows = 1024;
 
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     if (value.isNull() || !value.isValid())
