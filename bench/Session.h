@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Environment.h"
 #include "store/Dataset.h"
+#include "ui/Environment.h"
 #include "ui/RecordNavigator.h"
 
 #include <QString>

@@ -47,6 +47,13 @@ CREATE INDEX EmployeeIDNumber ON Employee (IDNumber);
 CREATE INDEX EmployeeLastNameNoCase ON Employee (LastName COLLATE NOCASE);
 CREATE INDEX EmployeeIDNumberNoCase ON Employee (IDNumber COLLATE NOCASE);
 CREATE INDEX EmployeeSSNumNoCase ON Employee (SSNum COLLATE NOCASE);
+-- The status lists and counts of the Reports tab.
+CREATE INDEX EmployeeStatus ON Employee (Status);
+CREATE INDEX EmployeePayroll ON Employee (Payroll);
+-- "Hired within a year" compares the US hire date rebuilt into the ISO form; SQLite uses this
+-- index only for the very same expression.
+CREATE INDEX EmployeeHireIso
+    ON Employee (substr(HireDate, 7, 4) || '-' || substr(HireDate, 1, 2) || '-' || substr(HireDate, 4, 2));
 
 -- Column order is fixed: the contact grid hides positions 0, 3, 4, 11 and 14 and titles
 -- position 1 "Emergency Contact"; after the age update it hides 0, 1, 2, 4, 5, 8, 9, 11, 14.
@@ -118,6 +125,13 @@ CREATE TABLE EEOC (
     Female     TEXT
 );
 CREATE INDEX EEOCIDNumber ON EEOC (IDNumber);
+-- The tab reads an employee's record with LIKE, which a NOCASE index serves.
+CREATE INDEX EEOCIDNumberNoCase ON EEOC (IDNumber COLLATE NOCASE);
+-- The counts of active records by race within each sex, and by category, grouped or not
+-- (the last index holds every column those read).
+CREATE INDEX EEOCMale ON EEOC (Male, Active);
+CREATE INDEX EEOCFemale ON EEOC (Female, Active);
+CREATE INDEX EEOCActive ON EEOC (Active, Categories, Male, Female, Sex, Race);
 
 CREATE TABLE Setup (
     UserID   TEXT,

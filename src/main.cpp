@@ -1,4 +1,5 @@
 #include "app/Vardeen.h"
+#include "reporting/ReportPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,11 +31,13 @@ int main(int, char** argv) {
 
     ModalMessages messages;
     SystemClock clock;
+    PreviewWindows previews(messages);
     Environment environment;
     environment.programFolder = QCoreApplication::applicationDirPath();
     environment.reportsFolder = QDir::current().filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
+    environment.reports = &previews;
     environment.endProgram = [] {
         QCoreApplication::exit(0);
     };

@@ -1,6 +1,7 @@
 // The "Add New or Edit" tab: the loading step, the fill of the edit area, "Get Last Employee
 // Record", the record navigator, "Write Changes", the tab's field checks and its records search.
 #include "app/LoginWindow.h"
+#include "app/MainWindow.h"
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "employee/NewEmployeePanel.h"
@@ -8,7 +9,6 @@
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
 #include "ui/DateEdit.h"
-#include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PageControl.h"
 #include "ui/RadioGroup.h"
@@ -50,14 +50,14 @@ public:
         QVERIFY(main->isVisible());
         active = main->isActiveWindow();
         ws = &main->workspace();
-        edit = ws->editTab;
+        edit = &ws->tab<EditTab>();
         program.messages.clear();
     }
     // The user's choice of the edit tab: the tab change with the loading step.
     void chooseEditTab() {
         QTabBar* bar = main->PageControl1->tabBar();
         if (main->PageControl1->currentWidget() == edit)
-            main->PageControl1->showPage(ws->employeeTab);
+            main->PageControl1->showPage(&ws->tab<EmployeeTab>());
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     }
     // The program's own switch, without a tab change.
@@ -334,7 +334,7 @@ void EditTabTest::dateBoxes_data() {
     QTest::newRow("hire") << "HireEdit" << usTip << 10 << QDate(2024, 5, 22) << QDate();
     QTest::newRow("rehire") << "ReHireEdit" << laterTip << 10 << QDate(1930, 1, 1)
                             << QDate(2300, 1, 1);
-    QTest::newRow("term") << "TermDateEdit" << laterTip << 10 << QDate(1930, 1, 1)
+    QTest::newRow("term") << "TermDateEdit" << laterTip << unlimited << QDate(1930, 1, 1)
                           << QDate(2300, 1, 1);
     QTest::newRow("death") << "Deathdate" << QString() << unlimited << QDate(2023, 12, 4)
                            << QDate();

@@ -1,12 +1,12 @@
 // The "Employee" tab: the loading step, the navigator over the employee list, the record
 // search, picking and selecting a found employee, and the SS# toggle.
+#include "app/MainWindow.h"
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "store/DateText.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
-#include "ui/MainWindow.h"
 #include "ui/RadioGroup.h"
 #include "ui/ReadOnlyBox.h"
 #include "ui/RecordNavigator.h"
@@ -47,7 +47,7 @@ public:
     explicit Running(TestProgram& program)
         : main(program.start().mainWindow())
         , ws(main.workspace())
-        , tab(*ws.employeeTab)
+        , tab(ws.tab<EmployeeTab>())
         , messages(program.messages) {
         main.show();
         messages.clear();
@@ -269,7 +269,7 @@ void EmployeeTabTest::loadingStepFillsTheDisplay() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     QCOMPARE(tab.Label56->text(), QStringLiteral("RETIRED"));
-    run.ws.editTab->RadioGroup2->setItemIndex(2);
+    run.ws.tab<EditTab>().RadioGroup2->setItemIndex(2);
     run.find(ByLastName, QStringLiteral("L")); // leaves the list on a search result
     run.messages.clear();
     const QString record = tab.EDRecord1->text();
@@ -292,7 +292,7 @@ void EmployeeTabTest::loadingStepFillsTheDisplay() {
     QCOMPARE(tab.Label40->text(), status);
     QCOMPARE(tab.Label60->text(), QStringLiteral("123-45-6789"));
     QCOMPARE(tab.Label56->text(), banner);
-    QCOMPARE(run.ws.editTab->RadioGroup2->itemIndex(), statusItem);
+    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), statusItem);
     QCOMPARE(tab.EDRecord1->text(), record);
     expectFullListsOnFirstRow(run.ws);
 }
@@ -380,7 +380,7 @@ void EmployeeTabTest::navigatorFill() {
     QCOMPARE(tab.EDRecord1->text(), QStringLiteral("1"));
     QCOMPARE(tab.Label31->text(), QStringLiteral("19"));
     QCOMPARE(tab.Label33->text(), QStringLiteral("4"));
-    QCOMPARE(run.ws.editTab->RadioGroup2->itemIndex(), 4);
+    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), 4);
     for (int box : {1, 2, 3})
         QCOMPARE(run.ws.idBox(box)->text(), QStringLiteral("1001"));
     // Only the boxes of the first three tabs change.
@@ -557,15 +557,15 @@ void EmployeeTabTest::searchKinds_data() {
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("last name") << int(ByLastName) << "jo"
                                << "Showing Results For All Employees Ending With Last Name jo"
-                               << QStringList{"FirstName", "LastName", "IDNumber", "SSNum"}
+                               << QStringList{"FirstName", "Lastname", "IDNumber", "SSNum"}
                                << QStringList{"1004"};
     QTest::newRow("id number") << int(ById) << "100"
                                << "Requested Results For Employees With ID 100"
-                               << QStringList{"IDNumber", "FirstName", "LastName", "SSNum"}
+                               << QStringList{"IDNumber", "FirstName", "Lastname", "SSNum"}
                                << QStringList{"1001", "1002", "1003", "1004", "1005"};
     QTest::newRow("soc sec") << int(BySsNum) << "123-45-1003"
                              << "Requeted Results For The Following SS Number 123-45-1003"
-                             << QStringList{"SSNum", "FirstName", "LastName", "IDNumber"}
+                             << QStringList{"SSNum", "FirstName", "Lastname", "IDNumber"}
                              << QStringList{"1003"};
 }
 
@@ -580,7 +580,7 @@ void EmployeeTabTest::searchKinds() {
     addFive(program);
     Running run(program);
     EmployeeTab& tab = run.tab;
-    run.ws.editTab->SearchBox->show();
+    run.ws.tab<EditTab>().SearchBox->show();
     run.find(filter, term);
     QCOMPARE(run.messages.texts(), QStringList{message});
     QCOMPARE(run.ws.query(4).fieldNames(), columns);
@@ -596,7 +596,7 @@ void EmployeeTabTest::searchKinds() {
     QVERIFY(tab.Panel9->isVisible());
     QVERIFY(tab.Panel7->isVisible());
     QVERIFY(tab.Panel8->isVisible());
-    QVERIFY(run.ws.editTab->SearchBox->isHidden());
+    QVERIFY(run.ws.tab<EditTab>().SearchBox->isHidden());
     QVERIFY(tab.DBGrid2Select->isHidden());
     QVERIFY(tab.SelectPrompt->isVisible());
 }
@@ -652,7 +652,7 @@ void EmployeeTabTest::pickRowShowsMessagesAndCaption() {
     program.addEmployee(6, QStringLiteral("1234"), QStringLiteral("Pat"), QStringLiteral("Doe"));
     Running run(program);
     EmployeeTab& tab = run.tab;
-    run.ws.editTab->EditRecordBtn->hide();
+    run.ws.tab<EditTab>().EditRecordBtn->hide();
     run.find(ById, QStringLiteral("12"));
     run.messages.clear();
     run.clickRow(0);
@@ -664,7 +664,7 @@ void EmployeeTabTest::pickRowShowsMessagesAndCaption() {
     QVERIFY(tab.SelectPrompt->isHidden());
     QCOMPARE(tab.Edit5->text(), QStringLiteral("1234"));
     QVERIFY(tab.Edit5->isHidden());
-    QVERIFY(!run.ws.editTab->EditRecordBtn->isHidden());
+    QVERIFY(!run.ws.tab<EditTab>().EditRecordBtn->isHidden());
 
     // Another search hides the button again; its caption names the last pick.
     run.find(ById, QStringLiteral("100"));
@@ -684,9 +684,9 @@ void EmployeeTabTest::selectFillsAndMakesCurrent() {
                {});
     Running run(program);
     EmployeeTab& tab = run.tab;
-    run.ws.editTab->RadioGroup2->setItemIndex(1);
+    run.ws.tab<EditTab>().RadioGroup2->setItemIndex(1);
     run.navigate(RecordNavigator::Next); // record box "2", status choice "Active"
-    run.ws.editTab->RadioGroup2->setItemIndex(1);
+    run.ws.tab<EditTab>().RadioGroup2->setItemIndex(1);
     run.find(ByLastName, QStringLiteral("SMA"));
     run.clickRow(0);
     run.messages.clear();
@@ -714,7 +714,7 @@ void EmployeeTabTest::selectFillsAndMakesCurrent() {
     for (QFrame* panel : {tab.Panel7, tab.Panel8, tab.Panel9})
         QVERIFY(panel->isHidden());
     QCOMPARE(tab.EDRecord1->text(), QStringLiteral("2"));
-    QCOMPARE(run.ws.editTab->RadioGroup2->itemIndex(), 1);
+    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), 1);
     expectFullListsOnFirstRow(run.ws);
 }
 
@@ -857,7 +857,7 @@ void EmployeeTabTest::navigatingSearchResultsShowsWholeEmployees() {
     QCOMPARE(tab.Label56->text(), QStringLiteral("Deceased 02/03/2024"));
     QCOMPARE(tab.EDRecord1->text(), QStringLiteral("3"));
     QCOMPARE(tab.Label31->text(), QStringLiteral("44"));
-    QCOMPARE(run.ws.editTab->RadioGroup2->itemIndex(), 2);
+    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), 2);
     for (int box : {1, 2, 3})
         QCOMPARE(run.ws.idBox(box)->text(), QStringLiteral("1003"));
     run.navigate(RecordNavigator::Last);

@@ -1,5 +1,6 @@
 // The field boxes of the dependent, discipline, attendance, history and reports tabs: their
 // form and the checks wired to them.
+#include "app/MainWindow.h"
 #include "related/AttendanceTab.h"
 #include "related/DependentTab.h"
 #include "related/DisciplineTab.h"
@@ -7,7 +8,6 @@
 #include "reporting/ReportsTab.h"
 #include "support/TestProgram.h"
 #include "ui/DateEdit.h"
-#include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
@@ -38,11 +38,14 @@ struct Shown {
         active = QTest::qWaitForWindowActive(main);
         program.messages.clear();
     }
-    // Shows the tab holding the widget without running a tab change.
+    // Shows the tab holding the widget without running a tab change, and the panels around
+    // the widget that start hidden.
     void showTabOf(QWidget* widget) {
         QWidget* page = widget;
-        while (page && !qobject_cast<TabPage*>(page))
+        while (page && !qobject_cast<TabPage*>(page)) {
+            page->show();
             page = page->parentWidget();
+        }
         main->PageControl1->showPage(page);
     }
     TestProgram program;
@@ -158,9 +161,10 @@ void FieldChecksTest::leavingDateBox_data() {
     QTest::newRow("report end, no check") << "EndDate1"
                                           << ""
                                           << "" << false;
-    QTest::newRow("contact birth date, no check") << "ContactBirthEdit"
-                                                  << "13/45/1"
-                                                  << "" << false;
+    QTest::newRow("contact birth date, its own check")
+        << "ContactBirthEdit"
+        << "13/45/1"
+        << "Invalid Date Format. Please use mm/dd/yyyy  IE: 04/07/2022" << true;
 }
 
 void FieldChecksTest::leavingDateBox() {
@@ -174,7 +178,7 @@ void FieldChecksTest::leavingDateBox() {
     shown.showTabOf(date);
     // The tab's own ID box: a plain box on the same tab to move the focus to.
     QLineEdit* elsewhere =
-        date->parentWidget()
+        shown.main->PageControl1->currentWidget()
             ->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Tab\\dID$")))
             .value(0);
     QVERIFY(elsewhere);

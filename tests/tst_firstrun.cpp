@@ -1,7 +1,7 @@
 // A clerk's first run, end to end, through the real controls only: an empty database, a new
 // employee, completing the record, and finding it on the "Employee" tab.
+#include "app/MainWindow.h"
 #include "support/TestProgram.h"
-#include "ui/MainWindow.h"
 #include "ui/PageControl.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The new-employee panel on the "Add New or Edit" tab: opening, the checks on "Continue", the
 // row it inserts and the first-run guidance.
 #include "app/LoginWindow.h"
+#include "app/MainWindow.h"
 #include "employee/EditTab.h"
 #include "employee/NewEmployeePanel.h"
 #include "support/TestProgram.h"
 #include "ui/DateEdit.h"
-#include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
@@ -31,7 +31,7 @@ struct Panel {
         : program(started) {
         // Logged in, so the login window's transaction no longer holds the file.
         main = &program.startLoggedIn();
-        edit = main->workspace().editTab;
+        edit = &main->workspace().tab<EditTab>();
         panel = edit->Panel12;
         main->PageControl1->showPage(edit);
         active = main->isVisible() && main->isActiveWindow();
@@ -77,22 +77,26 @@ private slots:
     void refusedEntryStoresNothing_data();
     void refusedEntryStoresNothing();
     void refusedInsertKeepsPanelOpen();
+    void numberGapStillAddsAndLoads();
     void cancelKeepsTheEntry();
 };
 
 void NewEmployeeTest::openingNumbersTheNextRecord_data() {
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("none") << 0 << "1";
-    QTest::newRow("three") << 3 << "4";
+    QTest::newRow("none") << QList<int>{} << "1";
+    QTest::newRow("three") << QList<int>{1, 2, 3} << "4";
+    // The row count + 1 would be 3, a number still stored.
+    QTest::newRow("a number missing") << QList<int>{1, 3} << "4";
+    QTest::newRow("numbers below the count") << QList<int>{-4, 0} << "3";
 }
 
 void NewEmployeeTest::openingNumbersTheNextRecord() {
-    QFETCH(int, stored);
+    QFETCH(QList<int>, stored);
     QFETCH(QString, shown);
     TestProgram program;
     program.createDatabase();
-    for (int n = 1; n <= stored; ++n)
+    for (int n : stored)
         program.addEmployee(n, QString::number(1000 + n), QStringLiteral("A"), QStringLiteral("B"));
     Panel p(program);
     QVERIFY(p.active);
@@ -219,7 +223,6 @@ void NewEmployeeTest::refusedEntryStoresNothing() {
 }
 
 void NewEmployeeTest::refusedInsertKeepsPanelOpen() {
-    // Rows 1 and 3: the count gives 3, a number already taken.
     TestProgram program;
     program.createDatabase();
     program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
@@ -227,7 +230,9 @@ void NewEmployeeTest::refusedInsertKeepsPanelOpen() {
     Panel p(program);
     QVERIFY(p.active);
     p.click(p.panel->AddNew);
-    QCOMPARE(p.panel->RecordNewCount->text(), QStringLiteral("3"));
+    QCOMPARE(p.panel->RecordNewCount->text(), QStringLiteral("4"));
+    // A number taken since the panel opened, e.g. by another program on the same file.
+    p.panel->RecordNewCount->setText(QStringLiteral("3"));
     p.fill(QStringLiteral("2002"), QStringLiteral("123-45-6789"), QStringLiteral("05/09/1955"),
            QStringLiteral("07/04/2019"));
 
@@ -248,6 +253,29 @@ void NewEmployeeTest::refusedInsertKeepsPanelOpen() {
         program.scalar(QStringLiteral("SELECT RecordNum FROM Employee WHERE IDNumber = '2002'"))
             .toInt(),
         4);
+}
+
+void NewEmployeeTest::numberGapStillAddsAndLoads() {
+    TestProgram program;
+    program.createDatabase();
+    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    program.addEmployee(3, QStringLiteral("1003"), QStringLiteral("Bo"), QStringLiteral("Day"));
+    Panel p(program);
+    QVERIFY(p.active);
+    p.click(p.panel->AddNew);
+    p.fill(QStringLiteral("2002"), QStringLiteral("123-45-6789"), QStringLiteral("05/09/1955"),
+           QStringLiteral("07/04/2019"));
+    p.click(p.panel->ContinueBtn);
+    QCOMPARE(program.messages.texts(), kInserted);
+    QCOMPARE(
+        program.scalar(QStringLiteral("SELECT RecordNum FROM Employee WHERE IDNumber = '2002'"))
+            .toInt(),
+        4);
+
+    p.click(p.edit->Query);
+    QCOMPARE(p.edit->IDNumber->text(), QStringLiteral("2002"));
+    QCOMPARE(p.edit->edRecords->text(), QStringLiteral("4"));
+    QCOMPARE(p.edit->FirstName->text(), QStringLiteral("Rosa"));
 }
 
 void NewEmployeeTest::cancelKeepsTheEntry() {

@@ -1,10 +1,10 @@
 // Program start, the login window, the main window's start state, tab switching and shutdown.
 #include "app/LoginWindow.h"
+#include "app/MainWindow.h"
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "store/PasswordHash.h"
 #include "support/TestProgram.h"
-#include "ui/MainWindow.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
 
@@ -201,7 +201,7 @@ void StartupTest::emptyDatabaseLeadsToAddNew() {
     MainWindow& main = vardeen.mainWindow();
     QVERIFY(program.messages.texts().endsWith(
         QStringLiteral("Please Click On Add New Button To Enter Your First Employee")));
-    EditTab* edit = main.workspace().editTab;
+    EditTab* edit = &main.workspace().tab<EditTab>();
     QCOMPARE(main.PageControl1->currentWidget(), edit);
     main.show();
     QVERIFY(edit->FirstArrow->isVisible());
@@ -273,7 +273,7 @@ void StartupTest::startShowsMostRecentEmployee() {
                                 "ZipCode = '50010' WHERE RecordNum = 7"));
     MainWindow& main = program.start().mainWindow();
     main.show();
-    EmployeeTab* employee = main.workspace().employeeTab;
+    EmployeeTab* employee = &main.workspace().tab<EmployeeTab>();
     QVERIFY(program.messages.errors().isEmpty());
     QCOMPARE(main.PageControl1->currentWidget(), employee);
     QCOMPARE(employee->Label28->text(), QStringLiteral("1007"));
@@ -303,7 +303,7 @@ void StartupTest::onlyTheUsersTabChoiceRunsTheTabChange() {
     ws.tabChangePrologue.push_back([&] { ++prologues; });
     ws.idBox(1)->setText(QStringLiteral("2002"));
 
-    main.PageControl1->showPage(ws.editTab);
+    main.PageControl1->showPage(&ws.tab<EditTab>());
     QCOMPARE(prologues, 0);
     QCOMPARE(ws.idBox(2)->text(), QStringLiteral("1001"));
 

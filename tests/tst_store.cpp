@@ -1,5 +1,6 @@
 // The store layer: datasets, the record write, commits and the grid over a dataset.
 #include "store/Connection.h"
+#include "store/DatabaseClock.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
 #include "store/PasswordHash.h"
@@ -25,6 +26,7 @@ private slots:
     void editWithoutRowAppendsAndEmptyTextIsNull();
     void commitClosesEveryOpenDataset();
     void pendingChangesCanBeDroppedOrApplied();
+    void removedRowsAreDeletedOrPutBack();
     void failureCarriesSqliteMessage_data();
     void failureCarriesSqliteMessage();
     void parametersAreNeverSql();
@@ -37,6 +39,7 @@ private slots:
     void gridShowsDatasetByPosition();
     void navigatorFollowsDatasetState();
     void newDatabaseNeverOverwritesAFile();
+    void databaseNowFollowsTheClockSource();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -170,6 +173,69 @@ void StoreTest::pendingChangesCanBeDroppedOrApplied() {
                                          "(SELECT UserName FROM Setup ORDER BY UserID)"))
                  .toString(),
              QStringLiteral("admin,robert,carol"));
+}
+
+void StoreTest::removedRowsAreDeletedOrPutBack() {
+    m_program->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    DataGrid grid;
+    grid.setDataset(&query);
+    query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions"));
+    query.open();
+    grid.hideColumnAt(0);
+    auto shown = [&query](int rows) {
+        QStringList details;
+        for (int row = 0; row < rows; ++row)
+            details << query.valueAt(row, 1).toString();
+        return details.join(QLatin1Char(','));
+    };
+    auto stored = [this] {
+        return m_program
+            ->scalar(QStringLiteral("SELECT count(*) || ':' || group_concat(Detail, ',') FROM "
+                                    "(SELECT Detail FROM Promotions WHERE QueryID IN (1, 2, 3, "
+                                    "200) OR QueryID IS NULL ORDER BY rowid)"))
+            .toString();
+    };
+
+    // A changed row, then an earlier one, removed before the rest is fetched; then a row
+    // appended and removed again.
+    query.moveTo(2);
+    query.edit();
+    query.setField(QStringLiteral("Detail"), QStringLiteral("changed"));
+    query.post();
+    query.remove();
+    QCOMPARE(query.field(QStringLiteral("Detail")), QStringLiteral("d4"));
+    query.moveTo(0);
+    query.remove();
+    QVERIFY(grid.isColumnHidden(0));
+    query.append();
+    query.setField(QStringLiteral("Detail"), QStringLiteral("new"));
+    query.post();
+    QCOMPARE(query.fetchedRowCount(), 199);
+    query.remove();
+    QCOMPARE(shown(3), QStringLiteral("d2,d4,d5"));
+    QVERIFY(query.hasPendingUpdates());
+
+    query.cancelUpdates();
+    QVERIFY(!query.hasPendingUpdates());
+    QCOMPARE(query.fetchedRowCount(), 200);
+    QCOMPARE(shown(4), QStringLiteral("d1,d2,d3,d4"));
+
+    query.moveTo(0);
+    query.remove();
+    query.moveTo(1);
+    query.remove();
+    query.append();
+    query.setField(QStringLiteral("Detail"), QStringLiteral("new"));
+    query.post();
+    query.applyUpdates();
+    QVERIFY(!query.hasPendingUpdates());
+    QCOMPARE(stored(), QStringLiteral("3:d2,d200,new"));
+    // Nothing left to put back once applied.
+    query.cancelUpdates();
+    QCOMPARE(shown(2), QStringLiteral("d2,d4"));
 }
 
 void StoreTest::failureCarriesSqliteMessage_data() {
@@ -453,6 +519,30 @@ void StoreTest::newDatabaseNeverOverwritesAFile() {
     QCOMPARE(
         fresh.scalar(QStringLiteral("SELECT ShutoffTime || AutoShutoff FROM Timer")).toString(),
         QStringLiteral("1800000True"));
+}
+
+void StoreTest::databaseNowFollowsTheClockSource() {
+    auto now = [](Connection& connection) {
+        Dataset query(connection, QStringLiteral("now"));
+        query.setSql(QStringLiteral("SELECT datetime('now') AS at"));
+        query.open();
+        return query.field(QStringLiteral("at"));
+    };
+    const QDateTime fixed(QDate(2023, 12, 31), QTime(23, 30), Qt::UTC);
+    DatabaseClock::setSource([fixed] { return fixed; });
+    Connection clocked(Connection::Mode::Implicit);
+    clocked.setDatabasePath(m_program->databasePath());
+    clocked.open();
+    QCOMPARE(now(clocked), QStringLiteral("2023-12-31 23:30:00"));
+
+    // Without a source, new connections and those still open read the system time again.
+    DatabaseClock::setSource({});
+    Connection plain(Connection::Mode::Implicit);
+    plain.setDatabasePath(m_program->databasePath());
+    plain.open();
+    const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+    QCOMPARE(now(plain).left(10), today);
+    QCOMPARE(now(clocked).left(10), today);
 }
 
 QTEST_MAIN(StoreTest)

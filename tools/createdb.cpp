@@ -1,6 +1,6 @@
 // Creates a new, empty Vardeen database with the initial administrator account.
-#include "app/Settings.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

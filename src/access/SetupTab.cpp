@@ -1,7 +1,83 @@
 #include "access/SetupTab.h"
 
+#include "store/Dataset.h"
+#include "store/PasswordHash.h"
+#include "ui/DataGrid.h"
+#include "ui/ErrorGuard.h"
+#include "ui/IdleTimer.h"
+#include "ui/RadioGroup.h"
+#include "ui/SecretCellDelegate.h"
+#include "ui/Workspace.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
+#include <exception>
+
+namespace {
+
+// The grid's query. The row identity rides along, hidden, so a deletion removes exactly the
+// chosen row even when two accounts share a UserID.
+const QString kAccountsSql =
+    QStringLiteral("Select UserID,RealName,UserName,UserPass,rowid AS RowIdentity From Setup");
+const QString kRowIdentity = QStringLiteral("RowIdentity");
+const QString kPasswordField = QStringLiteral("UserPass");
+
+constexpr std::array<int, 6> kIdleTimes = {600000, 900000, 1800000, 3600000, 7200000, 15000};
+
+const QStringList kPointsHelp = {
+    QStringLiteral("Are strictly optional and unique to Orveth."),
+    QStringLiteral("They are used as a non-baised method to keep"),
+    QStringLiteral("track of the severtiy of violations over a period "),
+    QStringLiteral("of time. The number of points you assign for a"),
+    QStringLiteral("violations are up to you. For instance, you can "),
+    QStringLiteral("assighn .5 ( a 1/2 point ) point for lateness, or"),
+    QStringLiteral("1 point for failing to call or perhaps 3 points"),
+    QStringLiteral("for a safety violation. If you dont want to use points,"),
+    QStringLiteral("the system will default to \"0\"."),
+    QStringLiteral("You can look at the number of accumulated points"),
+    QStringLiteral("over a time period for an individual or all employees"),
+    QStringLiteral("and use it to issue verbal warning, written warnings"),
+    QStringLiteral("or even discharge. For instance a total of 6 points"),
+    QStringLiteral("over a 6 month period may result in a verbal warning."),
+    QString(),
+    QStringLiteral("Vardeen 4.02 Employee System")};
+
+QFrame* panel(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->hide();
+    return frame;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(name);
+    return pushButton;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+qint64 countAccounts(Dataset& work) {
+    work.close();
+    work.setSql(QStringLiteral("SELECT count(*) FROM Setup"));
+    work.open();
+    return work.valueAt(0, 0).toLongLong();
+}
+
+} // namespace
 
 SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("Setup"), QStringLiteral("Setup System"), parent) {
@@ -12,5 +88,331 @@ SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
     font.setBold(true);
     title->setFont(font);
     layout->addWidget(title);
-    layout->addStretch();
+
+    btnOpenPassChange = button(this, QStringLiteral("btnOpenPassChange"),
+                               QStringLiteral("Change Or Delete Password"));
+    btnOpenAddNewPass =
+        button(this, QStringLiteral("btnOpenAddNewPass"), QStringLiteral("Add A New Password"));
+    btnHelpPoints = button(this, QStringLiteral("btnHelpPoints"),
+                           QStringLiteral("Help - Disipline, About Points"));
+    ShutdownTime = button(this, QStringLiteral("ShutdownTime"), QStringLiteral("Inactivity Timer"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* each : {btnOpenPassChange, btnOpenAddNewPass, btnHelpPoints, ShutdownTime})
+        buttons->addWidget(each);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    buildAccountPanels();
+    buildHelp();
+    buildTimerPanel();
+
+    auto* body = new QHBoxLayout;
+    auto* accounts = new QVBoxLayout;
+    accounts->addWidget(Panel42);
+    accounts->addWidget(Panel43);
+    accounts->addStretch();
+    auto* side = new QVBoxLayout;
+    side->addWidget(TimerPanel);
+    side->addWidget(PointsMemo);
+    side->addWidget(btnCloseHelp, 0, Qt::AlignLeft);
+    side->addStretch();
+    body->addLayout(accounts, 3);
+    body->addLayout(side, 2);
+    layout->addLayout(body, 1);
+
+    MessageSink& messages = m_ws.messages;
+    auto onClick = [this, &messages](QPushButton* source, auto handler) {
+        connectGuarded(source, &QPushButton::clicked, this, messages,
+                       [handler](bool) { handler(); });
+    };
+    onClick(btnOpenPassChange, [this] { openAccountsGrid(); });
+    onClick(btnOpenAddNewPass, [this] {
+        Panel43->show();
+        Panel42->hide();
+    });
+    onClick(btnHelpPoints, [this] {
+        PointsMemo->show();
+        btnCloseHelp->show();
+        Panel42->hide();
+        Panel43->hide();
+    });
+    onClick(btnCloseHelp, [this] {
+        PointsMemo->hide();
+        btnCloseHelp->hide();
+    });
+    onClick(ShutdownTime, [this] {
+        TimerPanel->show();
+        Panel42->hide();
+        Panel43->hide();
+    });
+    onClick(ChangePass, [this] { saveGridChanges(); });
+    onClick(DeletePass, [this] { deleteAccount(); });
+    onClick(CancelChange, [this] { Panel42->hide(); });
+    onClick(btnAddNewPass, [this] { addAccount(); });
+    onClick(CancelPass, [this] { Panel43->hide(); });
+    onClick(btnSetTimer, [this] { setTimer(); });
+    onClick(btnShutdown, [this] { TimerPanel->hide(); });
+    connectGuarded(DBGrid9, &DataGrid::cellClicked, this, messages, [this](int, int) {
+        PickedCell->setText(m_ws.query(22).field(QStringLiteral("UserID")));
+    });
+    connect(DBGrid9, &DataGrid::failed, this,
+            [&messages](const QString& text) { messages.error(text); });
+    connect(m_passwordEditor, &SecretCellDelegate::failed, this,
+            [&messages](const QString& text) { messages.error(text); });
+}
+
+void SetupTab::buildAccountPanels() {
+    Panel42 = panel(this, QStringLiteral("Panel42"));
+    DBGrid9 = new DataGrid(Panel42);
+    DBGrid9->setObjectName(QStringLiteral("DBGrid9"));
+    DBGrid9->setEditable(true);
+    DBGrid9->setTextElideMode(Qt::ElideNone);
+    DBGrid9->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrid9->setMinimumHeight(160);
+    DBGrid9->setDataset(&m_ws.query(22));
+    DBGrid9->hideField(kRowIdentity);
+    // No query on this dataset shows a stored password, in clear or hashed.
+    DBGrid9->concealField(kPasswordField);
+    m_passwordEditor =
+        new SecretCellDelegate([this](const QString& typed) { return storedPassword(typed); },
+                               QStringLiteral("type a new password"), this);
+    DBGrid9->setFieldDelegate(kPasswordField, m_passwordEditor);
+
+    PickedCell = new QLineEdit(QStringLiteral("Item Selected"), Panel42);
+    PickedCell->setObjectName(QStringLiteral("PickedCell"));
+    PickedCell->setReadOnly(true);
+    ChangePass =
+        button(Panel42, QStringLiteral("ChangePass"), QStringLiteral("CHANGE SELECTED CELL"));
+    DeletePass =
+        button(Panel42, QStringLiteral("DeletePass"), QStringLiteral("DELETE SELECTED ROW"));
+    CancelChange = button(Panel42, QStringLiteral("CancelChange"), QStringLiteral("CANCEL"));
+
+    auto* changeLayout = new QGridLayout(Panel42);
+    changeLayout->addWidget(DBGrid9, 0, 0, 1, 3);
+    changeLayout->addWidget(new QLabel(QStringLiteral("1. PICK A LOGIN FROM ABOVE"), Panel42), 1,
+                            0);
+    changeLayout->addWidget(new QLabel(QStringLiteral("2. MAKE CHANGE IF REQUIRED"), Panel42), 2,
+                            0);
+    changeLayout->addWidget(new QLabel(QStringLiteral("3. SELECT ACTION BELOW"), Panel42), 3, 0);
+    changeLayout->addWidget(PickedCell, 1, 1, 1, 2);
+    changeLayout->addWidget(ChangePass, 4, 0);
+    changeLayout->addWidget(DeletePass, 4, 1);
+    changeLayout->addWidget(CancelChange, 4, 2);
+
+    Panel43 = panel(this, QStringLiteral("Panel43"));
+    edtRealName = textBox(Panel43, QStringLiteral("edtRealName"), QStringLiteral("Real Name"));
+    edtUserName = textBox(Panel43, QStringLiteral("edtUserName"), QStringLiteral("User Name"));
+    edtUserPass = textBox(Panel43, QStringLiteral("edtUserPass"), QStringLiteral("Password"));
+    // A password being typed is not shown in clear.
+    edtUserPass->setEchoMode(QLineEdit::Password);
+    edtJobTitle = textBox(Panel43, QStringLiteral("edtJobTitle"), QStringLiteral("Job Title"));
+    btnAddNewPass = button(Panel43, QStringLiteral("btnAddNewPass"), QStringLiteral("ADD NEW"));
+    CancelPass = button(Panel43, QStringLiteral("CancelPass"), QStringLiteral("CANCEL"));
+
+    auto* addLayout = new QGridLayout(Panel43);
+    auto* caption = new QLabel(QStringLiteral("Login Info -CASE SENSITIVE"), Panel43);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    addLayout->addWidget(caption, 0, 0, 1, 2);
+    int row = 1;
+    for (auto [label, box] : {std::pair{QStringLiteral("Real Name"), edtRealName},
+                              std::pair{QStringLiteral("User Name"), edtUserName},
+                              std::pair{QStringLiteral("Password"), edtUserPass},
+                              std::pair{QStringLiteral("Job Title"), edtJobTitle}}) {
+        auto* text = new QLabel(label, Panel43);
+        text->setBuddy(box);
+        addLayout->addWidget(text, row, 0);
+        addLayout->addWidget(box, row, 1);
+        ++row;
+    }
+    auto* addButtons = new QHBoxLayout;
+    addButtons->addWidget(btnAddNewPass);
+    addButtons->addWidget(CancelPass);
+    addButtons->addStretch();
+    addLayout->addLayout(addButtons, row, 0, 1, 2);
+}
+
+void SetupTab::buildHelp() {
+    PointsMemo = new QPlainTextEdit(this);
+    PointsMemo->setObjectName(QStringLiteral("PointsMemo"));
+    PointsMemo->setReadOnly(true);
+    PointsMemo->setPlainText(kPointsHelp.join(QLatin1Char('\n')));
+    const int lines = PointsMemo->fontMetrics().lineSpacing() * (int(kPointsHelp.size()) + 3);
+    PointsMemo->setMinimumHeight(lines);
+    PointsMemo->setMaximumHeight(lines);
+    PointsMemo->hide();
+    btnCloseHelp = button(this, QStringLiteral("btnCloseHelp"), QStringLiteral("Close Help"));
+    btnCloseHelp->hide();
+}
+
+void SetupTab::buildTimerPanel() {
+    TimerPanel = panel(this, QStringLiteral("TimerPanel"));
+    RadioGroup12 = new RadioGroup(QStringLiteral("Time"),
+                                  {QStringLiteral("10 Minutes"), QStringLiteral("15 Minutes"),
+                                   QStringLiteral("30 Minutes"), QStringLiteral("1 Hour"),
+                                   QStringLiteral("2 Hours"), QStringLiteral("15 seconds")},
+                                  TimerPanel);
+    RadioGroup12->setObjectName(QStringLiteral("RadioGroup12"));
+    OnOffTimer = new RadioGroup(QStringLiteral("On Off"),
+                                {QStringLiteral("On"), QStringLiteral("Off")}, TimerPanel);
+    OnOffTimer->setObjectName(QStringLiteral("OnOffTimer"));
+    btnSetTimer = button(TimerPanel, QStringLiteral("btnSetTimer"), QStringLiteral("Set"));
+    btnShutdown = button(TimerPanel, QStringLiteral("btnShutdown"), QStringLiteral("Close"));
+
+    auto* timerLayout = new QGridLayout(TimerPanel);
+    timerLayout->addWidget(new QLabel(QStringLiteral("Shutdown After Inactivity"), TimerPanel), 0,
+                           0, 1, 2);
+    timerLayout->addWidget(RadioGroup12, 1, 0);
+    timerLayout->addWidget(OnOffTimer, 1, 1, Qt::AlignTop);
+    auto* timerButtons = new QHBoxLayout;
+    timerButtons->addWidget(btnSetTimer);
+    timerButtons->addWidget(btnShutdown);
+    timerButtons->addStretch();
+    timerLayout->addLayout(timerButtons, 2, 0, 1, 2);
+}
+
+int SetupTab::idleMilliseconds(int item) {
+    return item >= 0 && item < int(kIdleTimes.size()) ? kIdleTimes[size_t(item)] : -1;
+}
+
+QString SetupTab::storedPassword(const QString& typed) const {
+    return PasswordHash::hash(typed, m_ws.env.passwordIterations);
+}
+
+void SetupTab::openAccountsGrid() {
+    Panel42->show();
+    Panel43->hide();
+    TimerPanel->hide();
+    Dataset& accounts = m_ws.query(22);
+    accounts.close();
+    accounts.setSql(kAccountsSql);
+    accounts.open();
+}
+
+void SetupTab::addAccount() {
+    Dataset& accounts = m_ws.query(22);
+    accounts.close();
+    accounts.setSql(QStringLiteral("SELECT RealName,JobTitle,UserName,UserPass,UserID FROM Setup"));
+    accounts.open();
+    Dataset& work = m_ws.query(1);
+    const qint64 count = countAccounts(work);
+    if (count >= kMaxAccounts) {
+        m_ws.messages.inform(QStringLiteral("Security Warning - Cant Proceed - No more than 5 "
+                                            "People are allowed access to records "));
+        m_ws.messages.inform(QStringLiteral("Delete A Record First if you need to add a new one "));
+        Panel42->hide();
+    } else {
+        const QString realName = edtRealName->text();
+        accounts.append();
+        accounts.setField(QStringLiteral("RealName"), realName);
+        accounts.setField(QStringLiteral("JobTitle"), edtJobTitle->text());
+        accounts.setField(QStringLiteral("UserName"), edtUserName->text());
+        accounts.setField(kPasswordField, storedPassword(edtUserPass->text()));
+        accounts.setField(QStringLiteral("UserID"), QString::number(count + 1));
+        accounts.post();
+        accounts.applyUpdates();
+        m_ws.commit();
+        m_ws.messages.inform(QStringLiteral("New User and Password Added For ") + realName);
+        accounts.close();
+        work.close();
+    }
+    Panel43->hide();
+}
+
+void SetupTab::saveGridChanges() {
+    Dataset& accounts = m_ws.query(22);
+    if (accounts.state() == Dataset::State::Edit || accounts.state() == Dataset::State::Insert)
+        accounts.post();
+    if (!accounts.hasPendingUpdates())
+        return;
+    try {
+        accounts.applyUpdates();
+        m_ws.commit();
+    } catch (const std::exception& e) {
+        // Every statement is durable at once, so nothing is left to roll back; the grid keeps
+        // the edits that were not saved.
+        m_ws.messages.inform(QStringLiteral("Error saving data: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    accounts.setSql(kAccountsSql);
+    accounts.open();
+}
+
+void SetupTab::deleteAccount() {
+    if (countAccounts(m_ws.query(1)) <= 1) {
+        m_ws.query(1).close();
+        m_ws.messages.inform(QStringLiteral(
+            "YOU CANNOT DELETE THE LAST RECORD - YOU MUST HAVE AT LEAST ONE LOGIN "));
+        Panel42->hide();
+        return;
+    }
+    m_ws.query(1).close();
+    Dataset& accounts = m_ws.query(22);
+    const QVariant chosen = accounts.value(kRowIdentity);
+    if (!m_ws.messages.confirm(QStringLiteral("Delete Record"),
+                               QStringLiteral("Are you sure you want to delete this record?")))
+        return;
+    try {
+        accounts.close();
+        accounts.clearSql();
+        accounts.setSql(QStringLiteral("DELETE FROM setup WHERE rowid = :pRowID"));
+        accounts.setParam(QStringLiteral("pRowID"), chosen);
+        accounts.execSql();
+        accounts.setSql(kAccountsSql);
+        accounts.open();
+    } catch (const std::exception& e) {
+        m_ws.messages.inform(QStringLiteral("Error deleting record: ") +
+                             QString::fromUtf8(e.what()));
+    }
+}
+
+void SetupTab::setTimer() {
+    Dataset& settings = m_ws.query(22);
+    settings.close();
+    settings.setSql(QStringLiteral("SELECT * from Timer"));
+    settings.open();
+    settings.edit(); // appends when the table has no row
+    if (OnOffTimer->itemIndex() >= 0)
+        settings.setField(QStringLiteral("AutoShutoff"), OnOffTimer->itemIndex() == 0
+                                                             ? QStringLiteral("True")
+                                                             : QStringLiteral("False"));
+    if (RadioGroup12->itemIndex() >= 0)
+        settings.setField(QStringLiteral("ShutoffTime"),
+                          qint64(idleMilliseconds(RadioGroup12->itemIndex())));
+    settings.post();
+    settings.applyUpdates();
+    m_ws.commit();
+    m_ws.messages.inform(
+        QStringLiteral("In Activity Timer Set - settings will take place at next reboot."));
+    settings.close();
+}
+
+void SetupTab::loadInactivitySettings(IdleTimer& timer) {
+    Dataset& settings = m_ws.query(22);
+    settings.close();
+    settings.setSql(QStringLiteral("SELECT * FROM Timer"));
+    settings.open();
+    const qint64 stored = settings.value(QStringLiteral("ShutoffTime")).toLongLong();
+    int item = -1;
+    for (int each = 0; each < int(kIdleTimes.size()); ++each)
+        if (kIdleTimes[size_t(each)] == stored)
+            item = each;
+    RadioGroup12->setItemIndex(item);
+
+    const QString on = settings.field(QStringLiteral("AutoShutoff"));
+    if (on.isEmpty()) {
+        OnOffTimer->setItemIndex(-1);
+    } else if (on == QLatin1String("True")) {
+        OnOffTimer->setItemIndex(0);
+        timer.setArmed(true);
+    } else if (on == QLatin1String("False")) {
+        OnOffTimer->setItemIndex(1);
+        timer.setArmed(false);
+    }
+    // The timer stops; an armed one starts counting again from this idle moment.
+    timer.restartCount();
+    if (item >= 0)
+        timer.setInterval(kIdleTimes[size_t(item)]);
+    settings.close();
 }

@@ -2,10 +2,69 @@
 
 #include "ui/TabPage.h"
 
-// The "Setup System" tab: login accounts and the inactivity timer. It has no ID box and no
-// loading step.
+class DataGrid;
+class IdleTimer;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class RadioGroup;
+class SecretCellDelegate;
+
+// The "Setup System" tab: the login accounts (at most five, never none), the points help text
+// and the inactivity settings. It has no ID box and no loading step.
 class SetupTab : public TabPage {
     Q_OBJECT
 public:
+    static constexpr int kMaxAccounts = 5;
+
     SetupTab(Workspace& workspace, QWidget* parent = nullptr);
+
+    // A step of the main window's creation: the stored inactivity settings choose the panel's
+    // items and arm the timer.
+    void loadInactivitySettings(IdleTimer& timer);
+    // The idle time of an item of RadioGroup12, or -1.
+    static int idleMilliseconds(int item);
+
+    QPushButton* btnOpenPassChange;
+    QPushButton* btnOpenAddNewPass;
+    QPushButton* btnHelpPoints;
+    QPushButton* ShutdownTime;
+
+    QFrame* Panel42;
+    DataGrid* DBGrid9;
+    QLineEdit* PickedCell;
+    QPushButton* ChangePass;
+    QPushButton* DeletePass;
+    QPushButton* CancelChange;
+
+    QFrame* Panel43;
+    QLineEdit* edtRealName;
+    QLineEdit* edtUserName;
+    QLineEdit* edtUserPass;
+    QLineEdit* edtJobTitle;
+    QPushButton* btnAddNewPass;
+    QPushButton* CancelPass;
+
+    QPlainTextEdit* PointsMemo;
+    QPushButton* btnCloseHelp;
+
+    QFrame* TimerPanel;
+    RadioGroup* RadioGroup12;
+    RadioGroup* OnOffTimer;
+    QPushButton* btnSetTimer;
+    QPushButton* btnShutdown;
+
+private:
+    void buildAccountPanels();
+    void buildHelp();
+    void buildTimerPanel();
+    void openAccountsGrid();
+    void addAccount();
+    void saveGridChanges();
+    void deleteAccount();
+    void setTimer();
+    QString storedPassword(const QString& typed) const;
+
+    SecretCellDelegate* m_passwordEditor = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "app/LoginWindow.h"
 
-#include "app/Environment.h"
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
+#include "ui/Environment.h"
 #include "ui/ErrorGuard.h"
 
 #include <QCloseEvent>

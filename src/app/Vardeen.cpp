@@ -1,7 +1,9 @@
 #include "app/Vardeen.h"
 
+#include "app/InactivityLock.h"
 #include "app/LoginWindow.h"
-#include "ui/MainWindow.h"
+#include "app/MainWindow.h"
+#include "store/DatabaseClock.h"
 
 #include <QApplication>
 
@@ -10,17 +12,26 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     if (loadSettings)
         m_env.settings = Settings::load(m_env.programFolder);
+    if (m_env.databaseFollowsClock)
+        DatabaseClock::setSource([clock = m_env.clock] { return clock->now(); });
     m_login = std::make_unique<LoginWindow>(m_env);
     m_login->runCreationHandler();
     m_main = std::make_unique<MainWindow>(m_env);
+    m_lock = std::make_unique<InactivityLock>(*m_login, *m_main);
     m_main->runCreationHandler();
-    m_login->setOnLoggedIn([this] { m_main->show(); });
+    m_login->setOnLoggedIn([this] {
+        m_main->show();
+        m_lock->loggedIn();
+    });
 }
 
 Vardeen::~Vardeen() {
+    m_lock.reset();
     // The main window goes first: its queries belong to a connection it owns.
     m_main.reset();
     m_login.reset();
+    if (m_env.databaseFollowsClock)
+        DatabaseClock::setSource({});
 }
 
 void Vardeen::show() {

@@ -4,10 +4,11 @@
 // in-process against a program folder of their own, with their own seams, and reach every
 // control through findChild<T>(objectName) on login() or mainWindow().
 
-#include "app/Environment.h"
+#include "ui/Environment.h"
 
 #include <memory>
 
+class InactivityLock;
 class LoginWindow;
 class MainWindow;
 
@@ -30,4 +31,5 @@ private:
     Environment m_env;
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<InactivityLock> m_lock;
 };

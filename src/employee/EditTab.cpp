@@ -200,6 +200,7 @@ EditTab::EditTab(Workspace& workspace, QWidget* parent)
     Deathdate = usDateBox(Panel6, QStringLiteral("Deathdate"), QString());
     deathRow->addWidget(deathLabel);
     deathRow->addWidget(Deathdate);
+    buildDeathDate();
     Panel6->hide();
 
     auto* actions = new QHBoxLayout;
@@ -295,7 +296,6 @@ void EditTab::buildEditArea(QWidget* area) {
     ReHireEdit->setMinimumDate(QDate(1930, 1, 1));
     ReHireEdit->setMaximumDate(QDate(2300, 1, 1));
     TermDateEdit = usDateBox(area, QStringLiteral("TermDateEdit"), kLaterDateTip);
-    TermDateEdit->setMaxLength(10);
     TermDateEdit->setMinimumDate(QDate(1930, 1, 1));
     TermDateEdit->setMaximumDate(QDate(2300, 1, 1));
     TermReason = textBox(area, QStringLiteral("TermReason"), QStringLiteral("TermReason"));
@@ -591,7 +591,7 @@ void EditTab::getLastEmployeeRecord() {
             edRecords->setText(query.isEmpty() ? QStringLiteral("0")
                                                : query.valueAt(0, 0).toString());
         } catch (const std::exception& e) {
-            m_ws.employeeTab->edMess->setText(QString::fromUtf8(e.what()));
+            m_ws.tab<EmployeeTab>().edMess->setText(QString::fromUtf8(e.what()));
         }
     }
 

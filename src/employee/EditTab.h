@@ -74,6 +74,8 @@ public:
     QLineEdit* SecLevel; // digits only
     QFrame* Panel6;      // death-date panel, hidden
     DateEdit* Deathdate;
+    QPushButton* UpdateBtn;  // "UPDATE": stores the date of death and the deceased status
+    QPushButton* ExitDeath;  // "EXIT"
     ReadOnlyBox* edRecords;  // record number of the employee shown
     RadioGroup* RadioGroup2; // status
     RadioGroup* RadioGroup4; // payroll
@@ -113,6 +115,10 @@ private:
     void buildSearch();
     void wireHandlers();
     void placeNewEmployeePanel();
+    // The death-date panel's buttons and the prompt on the status choice (EditTabDeathDate.cpp).
+    void buildDeathDate();
+    void statusChoiceChanged();
+    void updateDeathDate();
     void bindBoxes();
     // The boxes from IDNumber to edRecords; SecLevel keeps its text unless asked for.
     void fillBoxes(const RecordBoxes::Row& row, bool withSecurityLevel);

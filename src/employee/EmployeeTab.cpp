@@ -75,11 +75,13 @@ struct SearchKind {
 
 const SearchKind kSearchKinds[] = {
     {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
-     QStringLiteral("FirstName, Lastname, IDNumber, SSNum"), QStringLiteral("lastname")},
+     QStringLiteral("FirstName, LastName AS Lastname, IDNumber, SSNum"),
+     QStringLiteral("lastname")},
     {QStringLiteral("Requested Results For Employees With ID "),
-     QStringLiteral("IDNumber, FirstName, Lastname, SSNum"), QStringLiteral("IDNumber")},
+     QStringLiteral("IDNumber, FirstName, LastName AS Lastname, SSNum"),
+     QStringLiteral("IDNumber")},
     {QStringLiteral("Requeted Results For The Following SS Number "),
-     QStringLiteral("SSNum, FirstName, Lastname, IDNumber"), QStringLiteral("SSNum")},
+     QStringLiteral("SSNum, FirstName, LastName AS Lastname, IDNumber"), QStringLiteral("SSNum")},
 };
 
 } // namespace
@@ -404,7 +406,7 @@ void EmployeeTab::load() {
     Label40->setText(status);
     Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
     showStatusBanner(status, QStringLiteral("DECEASED ") + row.field(QStringLiteral("Deathdate")));
-    m_ws.editTab->chooseStatus(status);
+    m_ws.tab<EditTab>().chooseStatus(status);
     // Only a missing date counts as absent here: an empty text is an unreadable date.
     showAgeAndService(!row.isNull(QStringLiteral("Birthdate")),
                       !row.isNull(QStringLiteral("HireDate")));
@@ -432,7 +434,7 @@ void EmployeeTab::fillFromNavigatorRow(Dataset& row) {
     Label51->setText(cityLine(row, QStringLiteral(", "), QStringLiteral(" ")));
     Label40->setText(status);
     EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
-    m_ws.editTab->chooseStatus(status);
+    m_ws.tab<EditTab>().chooseStatus(status);
     const QString deathDate = row.field(QStringLiteral("DeathDate"));
     Label56->setText(deathDate == kEmptyDateMask
                          ? QStringLiteral("   ")
@@ -460,7 +462,7 @@ void EmployeeTab::find() {
                     .arg(kind.columns, kind.condition));
     list.setParam(QStringLiteral("term"), term + QLatin1Char('%'));
     list.open();
-    m_ws.editTab->SearchBox->hide();
+    m_ws.tab<EditTab>().SearchBox->hide();
     Panel9->show();
 }
 
@@ -471,7 +473,7 @@ void EmployeeTab::setSelectButtonShown(bool shown) {
 
 void EmployeeTab::pickRow() {
     m_ws.messages.inform(QStringLiteral("Getting Information"));
-    m_ws.editTab->EditRecordBtn->show();
+    m_ws.tab<EditTab>().EditRecordBtn->show();
     const QString id = employeeList().field(QStringLiteral("IDNumber"));
     Edit5->setText(id);
     Edit5->hide();

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QPixmap arrowPicture() {
@@ -131,13 +133,16 @@ void NewEmployeePanel::showAddingCaption(bool adding) {
 void NewEmployeePanel::addNewClick() {
     show();
     showAddingCaption(true);
+    // Once a number is missing (a row removed by another tool) the row count + 1 is a number
+    // still stored, and every insert would be refused; the highest number + 1 is free.
     Dataset& count = m_ws.query(1);
     count.close();
-    count.setSql(QStringLiteral("SELECT count(*) FROM Employee"));
+    count.setSql(QStringLiteral("SELECT count(*), max(RecordNum) FROM Employee"));
     count.open();
     const long long stored = count.isEmpty() ? 0 : count.valueAt(0, 0).toLongLong();
+    const long long highest = count.isEmpty() ? 0 : count.valueAt(0, 1).toLongLong();
     count.close();
-    RecordNewCount->setText(QString::number(stored + 1));
+    RecordNewCount->setText(QString::number(std::max(stored, highest) + 1));
 }
 
 void NewEmployeePanel::continueBtnClick() {

@@ -1,43 +1,365 @@
 #include "related/AttendanceTab.h"
 
 #include "employee/FieldChecks.h"
+#include "related/EmployeeRow.h"
+#include "store/Dataset.h"
+#include "store/LikeMatch.h"
+#include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
+#include "ui/ErrorGuard.h"
+#include "ui/FocusWatch.h"
+#include "ui/Workspace.h"
 
 #include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
+const QString kIsoDateTip =
+    QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 or 5/9/1955");
+
 DateEdit* isoDateBox(QWidget* parent, const QString& name) {
     auto* box = new DateEdit(name, DateEdit::Form::Iso, parent);
-    box->setToolTip(
-        QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 or 5/9/1955"));
+    box->setToolTip(kIsoDateTip);
     return box;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(name);
+    return pushButton;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text) {
+    auto* shown = new QLabel(text, parent);
+    shown->setObjectName(name);
+    return shown;
+}
+
+QFrame* panel(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->hide();
+    return frame;
+}
+
+// The employee's name as the find and the ID check show it: no suffix.
+QString shortName(const Dataset& row) {
+    return QStringList{row.field(QStringLiteral("FirstName")),
+                       row.field(QStringLiteral("MiddleName")),
+                       row.field(QStringLiteral("LastName"))}
+        .join(QLatin1Char(' '));
 }
 
 } // namespace
 
 AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("Attendance"), QStringLiteral("Attendance"), parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* idRow = new QHBoxLayout;
+    auto* outer = new QVBoxLayout(this);
+    Panel15 = new QFrame(this);
+    Panel15->setObjectName(QStringLiteral("Panel15"));
+    outer->addWidget(Panel15);
+    auto* layout = new QVBoxLayout(Panel15);
+
+    auto* title = new QLabel(QStringLiteral("Attendance"), Panel15);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    auto* top = new QHBoxLayout;
     Tab5ID = makeIdBox(QStringLiteral("Tab5ID"));
-    idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
-    idRow->addWidget(Tab5ID);
-    idRow->addStretch();
-    layout->addLayout(idRow);
+    top->addWidget(new QLabel(QStringLiteral("ID Number:"), Panel15));
+    top->addWidget(Tab5ID);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("For:"), Panel15));
+    AttndName = label(Panel15, QStringLiteral("AttndName"), QString());
+    QFont bold = AttndName->font();
+    bold.setBold(true);
+    AttndName->setFont(bold);
+    top->addWidget(AttndName);
+    top->addStretch();
+    Label158 = label(Panel15, QStringLiteral("Label158"), QString());
+    Label159 = label(Panel15, QStringLiteral("Label159"), QString());
+    top->addWidget(Label158);
+    top->addSpacing(16);
+    top->addWidget(Label159);
+    layout->addLayout(top);
 
-    AttendanceDate1 = isoDateBox(this, QStringLiteral("AttendanceDate1"));
-    AttendanceDate2 = isoDateBox(this, QStringLiteral("AttendanceDate2"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Date"), AttendanceDate1);
-    form->addRow(QStringLiteral("Date"), AttendanceDate2);
-    layout->addLayout(form);
-    layout->addStretch();
+    // The finding and the buttons on the left, over the entry panel; the history on the right.
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Enter An ID# To Locate"), Panel15));
+    AttendanceID =
+        textBox(Panel15, QStringLiteral("AttendanceID"), QStringLiteral("Enter ID Here"));
+    left->addWidget(AttendanceID);
+    left->addWidget(new QLabel(QStringLiteral("Then Click Button Below"), Panel15));
+    AttendFindBtn =
+        button(Panel15, QStringLiteral("AttendFindBtn"), QStringLiteral("Find Employee ID"));
+    left->addWidget(AttendFindBtn);
+    left->addSpacing(12);
+    BitBtn8 = button(Panel15, QStringLiteral("BitBtn8"), QStringLiteral("Enter New Record"));
+    ViewHistoryBtn = button(Panel15, QStringLiteral("ViewHistoryBtn"), QStringLiteral("History"));
+    ChangeAttenRecord =
+        button(Panel15, QStringLiteral("ChangeAttenRecord"), QStringLiteral("Change Record"));
+    left->addWidget(BitBtn8);
+    left->addWidget(ViewHistoryBtn);
+    left->addWidget(ChangeAttenRecord);
+    left->addSpacing(12);
+    buildEntryPanel();
+    left->addWidget(AttendPanel);
+    left->addStretch();
 
+    auto* leftColumn = new QWidget(Panel15);
+    leftColumn->setLayout(left);
+    leftColumn->setFixedWidth(340);
+    left->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(leftColumn);
+    buildHistoryPanel();
+    body->addWidget(AttendHistoryPanel, 1);
+    layout->addLayout(body, 1);
+
+    wireHandlers();
+}
+
+void AttendanceTab::buildEntryPanel() {
+    AttendPanel = panel(Panel15, QStringLiteral("AttendPanel"));
+    AttenID = textBox(AttendPanel, QStringLiteral("AttenID"), QStringLiteral("Employee ID#"));
+    MissedReason =
+        textBox(AttendPanel, QStringLiteral("MissedReason"), QStringLiteral("MissedReason"));
+    AttendanceDate1 = isoDateBox(AttendPanel, QStringLiteral("AttendanceDate1"));
+    AttendanceDate2 = isoDateBox(AttendPanel, QStringLiteral("AttendanceDate2"));
+    AttenRecord = label(AttendPanel, QStringLiteral("AttenRecord"), QStringLiteral("Record"));
+    WriteAttendButton =
+        button(AttendPanel, QStringLiteral("WriteAttendButton"), QStringLiteral("Write Record"));
+    CloseAttendPanel =
+        button(AttendPanel, QStringLiteral("CloseAttendPanel"), QStringLiteral("Close"));
+
+    auto* form = new QGridLayout(AttendPanel);
+    form->addWidget(new QLabel(QStringLiteral("Employee ID #"), AttendPanel), 0, 0);
+    form->addWidget(AttenID, 0, 1);
+    form->addWidget(MissedReason, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("Begining Date"), AttendPanel), 2, 0);
+    form->addWidget(AttendanceDate1, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("yyyy-mm-dd  ONLY"), AttendPanel), 3, 1);
+    form->addWidget(new QLabel(QStringLiteral("End Date"), AttendPanel), 4, 0);
+    form->addWidget(AttendanceDate2, 4, 1);
+    form->addWidget(new QLabel(QStringLiteral("yyyy-mm-dd  ONLY"), AttendPanel), 5, 1);
+    form->addWidget(new QLabel(QStringLiteral("Record #"), AttendPanel), 6, 0);
+    form->addWidget(AttenRecord, 6, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(WriteAttendButton);
+    buttons->addWidget(CloseAttendPanel);
+    form->addLayout(buttons, 7, 0, 1, 2);
+}
+
+void AttendanceTab::buildHistoryPanel() {
+    AttendHistoryPanel = panel(Panel15, QStringLiteral("AttendHistoryPanel"));
+    DBGrid6 = new DataGrid(AttendHistoryPanel);
+    DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
+    DBGrid6->setDataset(&history());
+    DBGrid6->setRowEditing(&m_ws.messages);
+    DBGrid6->setToolTip(
+        QStringLiteral("Type over a cell to change it; Insert adds a row, Ctrl+Delete removes the "
+                       "selected row. Nothing is stored until Re-Write History."));
+    EditAttendBtn = button(AttendHistoryPanel, QStringLiteral("EditAttendBtn"),
+                           QStringLiteral("Re-Write History"));
+    BitBtn9 = button(AttendHistoryPanel, QStringLiteral("BitBtn9"), QStringLiteral("Close"));
+    auto* layout = new QVBoxLayout(AttendHistoryPanel);
+    layout->addWidget(DBGrid6, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(EditAttendBtn);
+    buttons->addWidget(BitBtn9);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+void AttendanceTab::wireHandlers() {
+    MessageSink& messages = m_ws.messages;
     for (DateEdit* box : {AttendanceDate1, AttendanceDate2})
         FieldChecks::checkIsoDateOnLeave(m_ws, box, FieldChecks::IsoWording::DateEntered);
+    connectGuarded(new FocusWatch(AttenID), &FocusWatch::left, this, messages,
+                   [this] { checkId(); });
+    connectGuarded(AttendFindBtn, &QPushButton::clicked, this, messages,
+                   [this](bool) { findEmployee(); });
+    connectGuarded(BitBtn8, &QPushButton::clicked, this, messages,
+                   [this](bool) { enterNewRecord(); });
+    connectGuarded(WriteAttendButton, &QPushButton::clicked, this, messages,
+                   [this](bool) { writeAbsence(); });
+    connect(CloseAttendPanel, &QPushButton::clicked, AttendPanel, &QWidget::hide);
+    connectGuarded(ViewHistoryBtn, &QPushButton::clicked, this, messages,
+                   [this](bool) { viewHistory(); });
+    connectGuarded(EditAttendBtn, &QPushButton::clicked, this, messages,
+                   [this](bool) { rewriteHistory(); });
+    connectGuarded(BitBtn9, &QPushButton::clicked, this, messages,
+                   [this](bool) { closeHistoryPanel(); });
+    connectGuarded(ChangeAttenRecord, &QPushButton::clicked, this, messages, [this](bool) {
+        m_ws.messages.inform(
+            QStringLiteral("Change Record Directly Within The Grid and Click on Re-Write Hitory"));
+    });
+    connect(DBGrid6, &DataGrid::failed, this,
+            [this](const QString& text) { m_ws.messages.error(text); });
+}
+
+Dataset& AttendanceTab::history() {
+    return m_ws.query(8);
+}
+
+void AttendanceTab::closeHistory() {
+    history().close();
+}
+
+void AttendanceTab::openHistory() {
+    Dataset& list = history();
+    list.close();
+    DBGrid6->setEditable(true);
+    list.setSql(QStringLiteral("SELECT employeeid, Startdate, EndDate, Reason, QueryId "
+                               "FROM Attendance WHERE EmployeeID = :id ORDER BY StartDate DESC"));
+    list.setParam(QStringLiteral("id"), Tab5ID->text());
+    list.open();
+}
+
+void AttendanceTab::setRecordNumber() {
+    // A row removed through the history grid makes "count + 1" a number still stored, and the
+    // number is the table's key: the next number is also past the highest one stored. Two
+    // statements, so SQLite counts through an index and reads the highest key directly.
+    Dataset& count = m_ws.query(1);
+    auto single = [&count](const QString& sql) {
+        count.close();
+        count.setSql(sql);
+        count.open();
+        const long long value = count.valueAt(0, 0).toLongLong();
+        count.close();
+        return value;
+    };
+    const long long rows = single(QStringLiteral("SELECT count(*) FROM Attendance"));
+    const long long highest = single(QStringLiteral("SELECT max(QueryID) FROM Attendance"));
+    AttenRecord->setText(QString::number(std::max(rows, highest) + 1));
+}
+
+void AttendanceTab::load() {
+    const QDate today = m_ws.clock.today();
+    Label158->setText(EmployeeRow::todayIso(today));
+    Label159->setText(EmployeeRow::todayUs(today));
+    m_ws.setIds(m_ws.currentEmployee(), {2, 5});
+    Dataset& row = m_ws.query(1);
+    EmployeeRow::open(row, Tab5ID->text());
+    AttndName->setText(EmployeeRow::fullName(row));
+    row.close();
+}
+
+void AttendanceTab::findEmployee() {
+    closeHistory();
+    const QString term = AttendanceID->text();
+    m_ws.messages.inform(QStringLiteral("Requested Results For Employees With ID ") + term);
+    Dataset& found = m_ws.query(1);
+    found.close();
+    // A typed search term: its own wildcards stay wildcards. Stored order decides the match.
+    found.setSql(QStringLiteral("SELECT IDNumber, FirstName, MiddleName, LastName FROM Employee "
+                                "WHERE IDNumber LIKE :term ORDER BY rowid LIMIT 1"));
+    found.setParam(QStringLiteral("term"), term + QLatin1Char('%'));
+    found.open();
+    AttenID->setText(found.field(QStringLiteral("IDNumber")));
+    if (found.isEmpty())
+        m_ws.messages.inform(QStringLiteral("REQUESTED ID NOT FOUND"));
+    m_ws.setIds(AttenID->text(), {5, 1});
+    AttndName->setText(shortName(found));
+    found.close();
+    AttendPanel->show();
+    setRecordNumber();
+}
+
+void AttendanceTab::checkId() {
+    Dataset& found = m_ws.query(1);
+    found.close();
+    found.setSql(QStringLiteral("SELECT IDNumber, FirstName, MiddleName, LastName FROM Employee "
+                                "WHERE IDNumber LIKE :id ESCAPE '\\'"));
+    found.setParam(QStringLiteral("id"), likeLiteral(AttenID->text()));
+    found.open();
+    if (found.isEmpty()) {
+        found.close();
+        m_ws.messages.inform(QStringLiteral("EMPLOYEE NOT FOUND - NOT A VALID ID NUMBER "));
+        return;
+    }
+    const QString id = found.field(QStringLiteral("IDNumber"));
+    m_ws.setIds(id, {5, 1, 2});
+    AttndName->setText(shortName(found));
+    found.close();
+    m_ws.messages.inform(QStringLiteral("VALID ID NUMBER FOUND ") + id);
+}
+
+void AttendanceTab::enterNewRecord() {
+    AttendPanel->show();
+    AttendHistoryPanel->hide();
+    AttenID->setText(Tab5ID->text());
+    m_ws.setIds(Tab5ID->text(), {1, 2});
+    closeHistory();
+    setRecordNumber();
+    m_ws.messages.inform(
+        QStringLiteral("DATE INTEGRITY REQUIRES DATE TO BE IN ISO FORMAT IE: YEAR-MONTH-DAY"));
+}
+
+void AttendanceTab::writeAbsence() {
+    closeHistory();
+    bool numbered = false;
+    const long long record = AttenRecord->text().toLongLong(&numbered);
+    const QVariant queryId = numbered ? QVariant(record) : QVariant(AttenRecord->text());
+
+    Dataset& absence = history();
+    // Selects no row: the new absence is all this write needs.
+    absence.setSql(QStringLiteral("SELECT * FROM Attendance WHERE 0"));
+    absence.open();
+    absence.append();
+    absence.setField(QStringLiteral("QueryID"), queryId);
+    absence.setField(QStringLiteral("EmployeeID"), AttenID->text());
+    absence.setField(QStringLiteral("StartDate"), AttendanceDate1->text());
+    absence.setField(QStringLiteral("EndDate"), AttendanceDate2->text());
+    absence.setField(QStringLiteral("Reason"), MissedReason->text());
+    absence.post();
+    try {
+        absence.applyUpdates();
+    } catch (...) {
+        // A refused row must not ride along with the next use of the listing.
+        absence.cancelUpdates();
+        absence.close();
+        throw;
+    }
+    m_ws.commit();
+    AttendPanel->hide();
+    m_ws.messages.inform(QStringLiteral("Record Written"));
+}
+
+void AttendanceTab::viewHistory() {
+    AttendPanel->hide();
+    AttendHistoryPanel->show();
+    openHistory();
+}
+
+void AttendanceTab::rewriteHistory() {
+    DBGrid6->setEditable(true);
+    // A cell still being typed into counts, a row added and left empty does not.
+    DBGrid6->postEdits();
+    history().applyUpdates();
+    m_ws.commit();
+    openHistory();
+}
+
+void AttendanceTab::closeHistoryPanel() {
+    AttendHistoryPanel->hide();
+    closeHistory();
 }

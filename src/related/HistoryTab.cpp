@@ -1,29 +1,216 @@
 #include "related/HistoryTab.h"
 
 #include "employee/FieldChecks.h"
+#include "related/EmployeeRow.h"
+#include "store/Dataset.h"
+#include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
+#include "ui/ErrorGuard.h"
+#include "ui/RadioGroup.h"
+#include "ui/Workspace.h"
 
-#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+const QStringList HistoryTab::kStoredTypes = {
+    QStringLiteral("NEW HIRE"), QStringLiteral("PROMOTION"),       QStringLiteral("DEMOTION"),
+    QStringLiteral("TRANSFER"), QStringLiteral("LATTERAL CHANGE"), QStringLiteral("OTHER")};
+
+namespace {
+
+constexpr int kOther = 5;
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(name);
+    return pushButton;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text) {
+    auto* shown = new QLabel(text, parent);
+    shown->setObjectName(name);
+    return shown;
+}
+
+} // namespace
 
 HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("History"), QStringLiteral("History"), parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* idRow = new QHBoxLayout;
+    auto* outer = new QVBoxLayout(this);
+    Panel16 = new QFrame(this);
+    Panel16->setObjectName(QStringLiteral("Panel16"));
+    outer->addWidget(Panel16);
+    auto* layout = new QVBoxLayout(Panel16);
+
+    auto* title =
+        new QLabel(QStringLiteral("HISTORY - PROMOTIONS - DEMOTIONS - JOB CHANGES"), Panel16);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    auto* top = new QHBoxLayout;
     Tab6ID = makeIdBox(QStringLiteral("Tab6ID"));
-    idRow->addWidget(new QLabel(QStringLiteral("Employee ID"), this));
-    idRow->addWidget(Tab6ID);
-    idRow->addStretch();
-    layout->addLayout(idRow);
+    top->addWidget(new QLabel(QStringLiteral("ID Number:"), Panel16));
+    top->addWidget(Tab6ID);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("For:"), Panel16));
+    PromoName = label(Panel16, QStringLiteral("PromoName"), QString());
+    QFont bold = PromoName->font();
+    bold.setBold(true);
+    PromoName->setFont(bold);
+    top->addWidget(PromoName);
+    top->addStretch();
+    Label160 = label(Panel16, QStringLiteral("Label160"), QString());
+    Label161 = label(Panel16, QStringLiteral("Label161"), QString());
+    top->addWidget(Label160);
+    top->addSpacing(16);
+    top->addWidget(Label161);
+    layout->addLayout(top);
 
-    PromoDate = new DateEdit(QStringLiteral("PromoDate"), DateEdit::Form::Iso, this);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Date"), PromoDate);
-    layout->addLayout(form);
-    layout->addStretch();
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    AddPromoRecord =
+        button(Panel16, QStringLiteral("AddPromoRecord"), QStringLiteral("Add Record"));
+    left->addWidget(AddPromoRecord);
+    buildEntryPanel();
+    left->addWidget(Panel33);
+    left->addStretch();
+    auto* leftColumn = new QWidget(Panel16);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setLayout(left);
+    leftColumn->setFixedWidth(340);
+    body->addWidget(leftColumn);
 
+    DBGrid7 = new DataGrid(Panel16);
+    DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
+    DBGrid7->setDataset(&list());
+    body->addWidget(DBGrid7, 1);
+    layout->addLayout(body, 1);
+
+    wireHandlers();
+}
+
+void HistoryTab::buildEntryPanel() {
+    Panel33 = new QFrame(Panel16);
+    Panel33->setObjectName(QStringLiteral("Panel33"));
+    Panel33->setFrameShape(QFrame::StyledPanel);
+    Panel33->hide();
+
+    PromoType = new RadioGroup(QStringLiteral("TYPE"),
+                               {QStringLiteral("New Hire"), QStringLiteral("Promotion"),
+                                QStringLiteral("Demotion"), QStringLiteral("Transfer"),
+                                QStringLiteral("Latteral Change"), QStringLiteral("Other")},
+                               Panel33);
+    PromoType->setObjectName(QStringLiteral("PromoType"));
+    PromoDate = new DateEdit(QStringLiteral("PromoDate"), DateEdit::Form::Iso, Panel33);
+    PromoDetail = new QLineEdit(QStringLiteral("Detail"), Panel33);
+    PromoDetail->setObjectName(QStringLiteral("PromoDetail"));
+    PromoRecordNum = label(Panel33, QStringLiteral("PromoRecordNum"), QStringLiteral("Record"));
+    WriteNewPromo =
+        button(Panel33, QStringLiteral("WriteNewPromo"), QStringLiteral("Write Record"));
+    CancelPromo = button(Panel33, QStringLiteral("CancelPromo"), QStringLiteral("Close"));
+
+    auto* form = new QGridLayout(Panel33);
+    form->addWidget(PromoType, 0, 0, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Year-Month-Day"), Panel33), 1, 0);
+    form->addWidget(PromoDate, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("Details"), Panel33), 2, 0);
+    form->addWidget(PromoDetail, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("Record #"), Panel33), 3, 0);
+    form->addWidget(PromoRecordNum, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(WriteNewPromo);
+    buttons->addWidget(CancelPromo);
+    form->addLayout(buttons, 4, 0, 1, 2);
+}
+
+void HistoryTab::wireHandlers() {
+    MessageSink& messages = m_ws.messages;
     FieldChecks::checkIsoDateOnLeave(m_ws, PromoDate, FieldChecks::IsoWording::DateString);
+    connectGuarded(AddPromoRecord, &QPushButton::clicked, this, messages,
+                   [this](bool) { addRecord(); });
+    connectGuarded(WriteNewPromo, &QPushButton::clicked, this, messages,
+                   [this](bool) { writeEntry(); });
+    connect(CancelPromo, &QPushButton::clicked, Panel33, &QWidget::hide);
+    connect(DBGrid7, &DataGrid::failed, this,
+            [this](const QString& text) { m_ws.messages.error(text); });
+}
+
+Dataset& HistoryTab::list() {
+    return m_ws.query(9);
+}
+
+void HistoryTab::refreshList() {
+    Dataset& entries = list();
+    entries.close();
+    // ISO dates in text order are in date order.
+    entries.setSql(QStringLiteral("SELECT employeeid, Date, Type, Detail FROM Promotions "
+                                  "WHERE EmployeeID = :id ORDER BY Date DESC"));
+    entries.setParam(QStringLiteral("id"), Tab6ID->text());
+    entries.open();
+}
+
+void HistoryTab::load() {
+    const QDate today = m_ws.clock.today();
+    Label160->setText(EmployeeRow::todayIso(today));
+    Label161->setText(EmployeeRow::todayUs(today));
+    m_ws.setIds(m_ws.currentEmployee(), {2, 6, 3});
+    Dataset& row = m_ws.query(1);
+    EmployeeRow::open(row, Tab6ID->text());
+    PromoName->setText(EmployeeRow::fullName(row));
+    row.close();
+    refreshList();
+}
+
+void HistoryTab::addRecord() {
+    Panel33->show();
+    m_ws.setIds(Tab6ID->text(), {1, 2});
+    list().close();
+    Dataset& count = m_ws.query(1);
+    count.close();
+    count.setSql(QStringLiteral("SELECT count(*) FROM Promotions"));
+    count.open();
+    const long long rows = count.valueAt(0, 0).toLongLong();
+    count.close();
+    PromoRecordNum->setText(QString::number(rows + 1));
+    PromoType->setItemIndex(kOther);
+    m_ws.messages.inform(
+        QStringLiteral("DATE INTEGRITY REQUIRES DATE IN ISO FORMAT IE: YEAR-MONTH-DAY"));
+}
+
+void HistoryTab::writeEntry() {
+    bool numbered = false;
+    const long long record = PromoRecordNum->text().toLongLong(&numbered);
+    const int type = PromoType->itemIndex();
+
+    Dataset& entry = list();
+    entry.close();
+    // Selects no row: the new entry is all this write needs.
+    entry.setSql(QStringLiteral("SELECT * FROM Promotions WHERE 0"));
+    entry.open();
+    entry.append();
+    entry.setField(QStringLiteral("QueryID"),
+                   numbered ? QVariant(record) : QVariant(PromoRecordNum->text()));
+    entry.setField(QStringLiteral("EmployeeID"), Tab6ID->text());
+    entry.setField(QStringLiteral("Date"), PromoDate->text());
+    entry.setField(QStringLiteral("Type"), type >= 0 ? kStoredTypes.at(type) : QString());
+    entry.setField(QStringLiteral("Detail"), PromoDetail->text());
+    entry.post();
+    try {
+        entry.applyUpdates();
+    } catch (...) {
+        entry.cancelUpdates();
+        entry.close();
+        throw;
+    }
+    m_ws.commit();
+    m_ws.messages.inform(QStringLiteral("Record Written"));
+    refreshList();
 }

@@ -1,5 +1,6 @@
 #include "store/Connection.h"
 
+#include "store/DatabaseClock.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
 
@@ -25,9 +26,9 @@ void Connection::open() {
     sqlite3* db = nullptr;
     const QByteArray path = m_path.toUtf8();
     // Only the user-interface thread uses a connection, so SQLite need not lock it on every call.
-    const int rc =
-        sqlite3_open_v2(path.constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   DatabaseClock::vfsName());
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

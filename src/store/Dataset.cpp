@@ -472,6 +472,12 @@ void Dataset::last() {
     m_bof = isEmpty();
 }
 
+long long Dataset::rowId() const {
+    if (!m_hasRowid || m_current < 0 || m_current >= fetchedRowCount())
+        return 0;
+    return m_rowids[size_t(m_current)];
+}
+
 void Dataset::moveTo(int row) {
     requireOpen();
     ensureFetched(row);
@@ -686,7 +692,7 @@ void Dataset::remove() {
     m_current = std::min(row, fetchedRowCount() - 1);
     m_bof = m_current <= 0;
     m_eof = m_current < 0;
-    emit rowsReset();
+    emit rowRemoved(row);
     emit currentChanged(m_current);
 }
 

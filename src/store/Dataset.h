@@ -49,6 +49,9 @@ public:
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     int currentRow() const { return m_current; }
+    // The current row's identity in its table (SQLite's rowid); 0 when there is no current
+    // row or the query carries none (joins, aggregates).
+    long long rowId() const;
     void first();
     void next();
     void prior();
@@ -98,6 +101,8 @@ signals:
     void rowChanged(int row);
     // Rows were dropped or reordered: views must reset.
     void rowsReset();
+    // remove() took the row out; the rows after it moved up by one.
+    void rowRemoved(int row);
 
 private:
     // A row with a pending change: edited (values and the values as read) or appended.

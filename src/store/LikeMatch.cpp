@@ -10,3 +10,15 @@ QString likeLiteral(const QString& text) {
     }
     return escaped;
 }
+
+LikeRange likeRange(const QString& text) {
+    LikeRange range{text, text};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'a' && c <= u'z')
+            range.low[i] = QChar(c - u'a' + u'A');
+        else if (c >= u'A' && c <= u'Z')
+            range.high[i] = QChar(c - u'A' + u'a');
+    }
+    return range;
+}

@@ -21,6 +21,7 @@ void DatasetModel::setDataset(Dataset* dataset) {
         connect(dataset, &Dataset::closed, this, &DatasetModel::resetFromDataset);
         connect(dataset, &Dataset::rowsReset, this, &DatasetModel::resetFromDataset);
         connect(dataset, &Dataset::rowsFetched, this, [this](int, int last) { grow(last); });
+        connect(dataset, &Dataset::rowRemoved, this, &DatasetModel::shrink);
         connect(dataset, &Dataset::rowChanged, this,
                 [this](int row) { emit dataChanged(index(row, 0), index(row, m_columns - 1)); });
     }
@@ -32,7 +33,21 @@ void DatasetModel::resetFromDataset() {
     const bool open = m_dataset && m_dataset->isOpen();
     m_rows = open ? m_dataset->fetchedRowCount() : 0;
     m_columns = open ? m_dataset->fieldCount() : 0;
+    findConcealedFields();
     endResetModel();
+}
+
+void DatasetModel::findConcealedFields() {
+    m_concealedFieldColumns.clear();
+    if (!m_dataset || !m_dataset->isOpen())
+        return;
+    for (int column = 0; column < m_columns; ++column)
+        if (m_concealedFields.contains(m_dataset->fieldName(column).toLower()))
+            m_concealedFieldColumns.insert(column);
+}
+
+bool DatasetModel::isConcealed(int column) const {
+    return m_concealed.contains(column) || m_concealedFieldColumns.contains(column);
 }
 
 void DatasetModel::grow(int last) {
@@ -41,6 +56,14 @@ void DatasetModel::grow(int last) {
     beginInsertRows(QModelIndex(), m_rows, last);
     m_rows = last + 1;
     endInsertRows();
+}
+
+void DatasetModel::shrink(int row) {
+    if (row >= m_rows)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    --m_rows;
+    endRemoveRows();
 }
 
 void DatasetModel::setColumnTitle(int column, const QString& title) {
@@ -57,6 +80,16 @@ void DatasetModel::setColumnConcealed(int column, bool concealed) {
         emit dataChanged(index(0, column), index(m_rows - 1, column));
 }
 
+void DatasetModel::setFieldConcealed(const QString& name, bool concealed) {
+    if (concealed)
+        m_concealedFields.insert(name.toLower());
+    else
+        m_concealedFields.remove(name.toLower());
+    findConcealedFields();
+    if (m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
@@ -68,7 +101,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!m_dataset || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    if (m_concealed.contains(index.column()))
+    if (isConcealed(index.column()))
         return QString();
     // A shown row may be read again from the file; a failure shows an empty cell, and the
     // next handler that reads the row reports it.
@@ -98,6 +131,10 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!m_dataset || !m_editable || role != Qt::EditRole || !index.isValid())
         return false;
+    // A cell left as it was is not a change: the row is written back exactly as read.
+    const QVariant stored = m_dataset->valueAt(index.row(), index.column());
+    if (value.toString() == (stored.isNull() ? QString() : stored.toString()))
+        return true;
     try {
         m_dataset->moveTo(index.row());
         m_dataset->edit();

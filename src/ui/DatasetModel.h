@@ -18,9 +18,13 @@ public:
     void setDataset(Dataset* dataset);
     Dataset* dataset() const { return m_dataset; }
     void setEditable(bool editable) { m_editable = editable; }
+    bool isEditable() const { return m_editable; }
     void setColumnTitle(int column, const QString& title);
     // Cells of the column show nothing (a stored secret); edits still reach the dataset.
     void setColumnConcealed(int column, bool concealed = true);
+    // The same for a field by name (without regard to case), kept across openings of the query
+    // whatever its columns, so no query on the dataset can show that field.
+    void setFieldConcealed(const QString& name, bool concealed = true);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,6 +43,9 @@ signals:
 private:
     void resetFromDataset();
     void grow(int last);
+    void shrink(int row);
+    void findConcealedFields();
+    bool isConcealed(int column) const;
 
     QPointer<Dataset> m_dataset;
     int m_rows = 0;
@@ -46,4 +53,6 @@ private:
     bool m_editable = false;
     QHash<int, QString> m_titles;
     QSet<int> m_concealed;
+    QSet<QString> m_concealedFields; // lower-case names
+    QSet<int> m_concealedFieldColumns;
 };

@@ -11,7 +11,9 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(2);
     for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items.at(i), this);
+        // "&" would mark a shortcut key; the item shows it as written.
+        auto* button =
+            new QRadioButton(QString(items.at(i)).replace(u'&', QStringLiteral("&&")), this);
         button->setObjectName(items.at(i));
         m_group->addButton(button, i);
         layout->addWidget(button);

@@ -6,7 +6,7 @@
 
 void RecordBoxes::add(const QString& column, std::function<QString()> text,
                       std::function<void(const QString&)> setText) {
-    m_boxes.push_back(Box{column, std::move(text), std::move(setText), false, {}});
+    m_boxes.push_back(Box{column, std::move(text), std::move(setText), false, {}, {}});
 }
 
 void RecordBoxes::fill(const Row& row, const QStringList& kept) {
@@ -15,8 +15,8 @@ void RecordBoxes::fill(const Row& row, const QStringList& kept) {
             b.filled = false;
             continue;
         }
-        const QVariant value = row(b.column);
-        b.setText(value.isNull() ? QString() : value.toString());
+        b.value = row(b.column);
+        b.setText(b.value.isNull() ? QString() : b.value.toString());
         b.shown = b.text();
         b.filled = true;
     }
@@ -35,6 +35,11 @@ bool RecordBoxes::edited(const Box& box) {
 
 bool RecordBoxes::isEdited(const QString& column) const {
     return edited(box(column));
+}
+
+QVariant RecordBoxes::value(const QString& column) const {
+    const Box& b = box(column);
+    return edited(b) ? QVariant(b.text()) : b.value;
 }
 
 void RecordBoxes::assignEdited(Dataset& target) const {

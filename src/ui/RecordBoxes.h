@@ -13,9 +13,10 @@ class Dataset;
 //
 // A box shows a stored value in its own form: a masked box puts the digits into its pattern, a
 // box with a length limit cuts the text, a read-only box shows what it can. Writing that form
-// back would change values nobody edited. So fill() remembers, for every box, the text the box
-// showed right after the fill; a box counts as edited once its text differs from that.
-// assignEdited() assigns edited boxes only, so every other column keeps its stored value exactly.
+// back would change values nobody edited. So fill() remembers, for every box, the stored value
+// and the text the box showed right after the fill; a box counts as edited once its text differs
+// from that. assignEdited() assigns edited boxes only, so every other column keeps its stored
+// value exactly.
 //
 //   RecordBoxes boxes;
 //   boxes.add(FirstName, "FirstName");       // any box with text() and setText()
@@ -43,6 +44,8 @@ public:
 
     // The box's text differs from what the last fill put there, or no fill put it there.
     bool isEdited(const QString& column) const;
+    // What a write stores for the column: the box's text when edited, else the stored value.
+    QVariant value(const QString& column) const;
     // Assigns each edited box's text to its column of `target` (in edit or insert mode), in the
     // order the boxes were added; the columns of the other boxes are left as they are.
     void assignEdited(Dataset& target) const;
@@ -53,7 +56,8 @@ private:
         std::function<QString()> text;
         std::function<void(const QString&)> setText;
         bool filled = false;
-        QString shown; // the box's text right after the fill
+        QString shown;  // the box's text right after the fill
+        QVariant value; // the stored value it was filled from
     };
     const Box& box(const QString& column) const;
     static bool edited(const Box& box);

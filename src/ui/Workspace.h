@@ -1,29 +1,23 @@
 #pragma once
 
-#include "app/Environment.h"
 #include "store/Connection.h"
 #include "store/Dataset.h"
+#include "ui/Environment.h"
 
 #include <QHash>
 #include <QLineEdit>
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class PageControl;
-class EmployeeTab;
-class EditTab;
-class DependentTab;
-class DisciplineTab;
-class EeocTab;
-class AttendanceTab;
-class HistoryTab;
-class ReportsTab;
-class SetupTab;
+class TabPage;
 
 // What the main window's tabs share: the seams, the one connection with its queries, the
-// page control, the current-employee ID boxes and each other.
+// page control, the current-employee ID boxes and each other. It knows no tab class: a tab
+// finds another by its type, e.g. m_ws.tab<EditTab>().
 class Workspace {
 public:
     static constexpr int kQueryCount = 22;
@@ -56,17 +50,17 @@ public:
     // Record write: commit after apply. Closes every open query of the window.
     void commit() { connection.commit(); }
 
-    EmployeeTab* employeeTab = nullptr;
-    EditTab* editTab = nullptr;
-    DependentTab* dependentTab = nullptr;
-    DisciplineTab* disciplineTab = nullptr;
-    EeocTab* eeocTab = nullptr;
-    AttendanceTab* attendanceTab = nullptr;
-    HistoryTab* historyTab = nullptr;
-    ReportsTab* reportsTab = nullptr;
-    SetupTab* setupTab = nullptr;
+    // The main window registers every tab as it builds them.
+    void registerTab(TabPage* page) { m_tabs.push_back(page); }
+    template <class Tab> Tab& tab() const {
+        for (TabPage* page : m_tabs)
+            if (auto* found = dynamic_cast<Tab*>(page))
+                return *found;
+        throw std::logic_error("tab not built");
+    }
 
 private:
+    std::vector<TabPage*> m_tabs;
     std::array<std::unique_ptr<Dataset>, kQueryCount> m_queries;
     QHash<QString, QLineEdit*> m_idBoxes;
 };

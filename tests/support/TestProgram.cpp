@@ -5,11 +5,12 @@
 #include "store/Utf8Text.h"
 
 #include "app/LoginWindow.h"
-#include "ui/MainWindow.h"
+#include "app/MainWindow.h"
 #include "ui/PageControl.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -23,6 +24,8 @@ struct Handle {
     explicit Handle(const QString& path) {
         if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
             qFatal("cannot open %s", qPrintable(path));
+        // Fixtures need no crash safety: no waiting for the disk after each statement.
+        sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     }
     ~Handle() { sqlite3_close(db); }
     sqlite3* db = nullptr;
@@ -113,12 +116,23 @@ void TestProgram::addEmployee(int recordNum, const QString& id, const QString& f
           status == QLatin1String("Active") ? QVariant(status) : QVariant()});
 }
 
+void TestProgram::installReports() {
+    const QDir source(QStringLiteral(VARDEEN_REPORTS_DIR));
+    QDir folder(this->folder());
+    folder.mkpath(QStringLiteral("reports"));
+    for (const QString& name : source.entryList({QStringLiteral("*.lrf")}, QDir::Files))
+        QFile::copy(source.filePath(name), folder.filePath(QStringLiteral("reports/") + name));
+}
+
 Vardeen& TestProgram::start() {
     Environment environment;
     environment.programFolder = folder();
     environment.reportsFolder = QDir(folder()).filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
+    environment.reports = &reports;
+    environment.databaseFollowsClock = databaseFollowsClock;
+    environment.passwordIterations = 1000;
     environment.endProgram = [this] {
         ++endRequests;
     };

@@ -35,7 +35,10 @@ public:
                      const QString& birth = QString(), const QString& hire = QString(),
                      const QString& status = QString());
 
-    // Starts the program: both windows with their creation handlers.
+    // Copies the delivered report templates into the program's reports folder.
+    void installReports();
+
+    // Starts the program: both windows with their creation handlers; cheap new password hashes.
     Vardeen& start();
     Vardeen& program() { return *m_program; }
     // Starts the program and logs in as the initial administrator through the login window,
@@ -45,7 +48,10 @@ public:
     void stop() { m_program.reset(); }
 
     RecordingMessages messages;
+    RecordingReports reports;
     FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
+    // Set before start(): the database's 'now' follows the clock too.
+    bool databaseFollowsClock = false;
     int endRequests = 0;
 
 private:

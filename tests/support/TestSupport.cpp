@@ -19,3 +19,16 @@ QStringList RecordingMessages::errors() const {
             found.append(entry.text);
     return found;
 }
+
+void RecordingReports::show(PagedReport& report) {
+    Shown entry;
+    entry.title = report.title();
+    entry.pageCount = report.pageCount();
+    entry.rowCount = report.rowCount();
+    entry.values = report.values();
+    for (int page = 0; page < report.pageCount(); ++page)
+        entry.pages.append(report.pageText(page));
+    shown.append(entry);
+    if (whileShown)
+        whileShown(report);
+}

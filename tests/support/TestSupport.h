@@ -1,13 +1,16 @@
 #pragma once
 
-#include "app/Clock.h"
+#include "ui/Clock.h"
 #include "ui/Messages.h"
+#include "ui/ReportViewer.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 
 // Records every box in order; confirmations are answered from a script (Yes when it runs out).
 class RecordingMessages : public MessageSink {
@@ -30,6 +33,25 @@ public:
 
     QList<Entry> entries;
     QList<bool> answers;
+};
+
+// Records every report that would have been previewed: its pages' text, row count and the
+// named values it asked for.
+class RecordingReports : public ReportViewer {
+public:
+    struct Shown {
+        QString title;
+        int pageCount = 0;
+        int rowCount = 0;
+        QMap<QString, QString> values;
+        QList<QStringList> pages; // each page's printed lines, cells joined by tabs
+    };
+
+    void show(PagedReport& report) override;
+
+    QList<Shown> shown;
+    // Runs while the report is shown, e.g. to write it as a PDF.
+    std::function<void(PagedReport&)> whileShown;
 };
 
 class FixedClock : public Clock {

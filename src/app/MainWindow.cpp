@@ -1,4 +1,4 @@
-#include "ui/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include "access/SetupTab.h"
 #include "eeo/EeocTab.h"
@@ -10,6 +10,7 @@
 #include "related/HistoryTab.h"
 #include "reporting/ReportsTab.h"
 #include "ui/ErrorGuard.h"
+#include "ui/IdleTimer.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
 
@@ -23,6 +24,8 @@ MainWindow::MainWindow(Environment& environment, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vardeen 4.02 Employee System - Standalone Windows Version"));
     resize(1025, 696);
+    IdleTimer1 = new IdleTimer(this);
+    IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
     buildTabs();
 }
 
@@ -34,26 +37,19 @@ void MainWindow::buildTabs() {
     m_ws.pages = PageControl1;
     setCentralWidget(PageControl1);
 
-    m_ws.employeeTab = new EmployeeTab(m_ws);
-    m_ws.editTab = new EditTab(m_ws);
-    m_ws.dependentTab = new DependentTab(m_ws);
-    m_ws.disciplineTab = new DisciplineTab(m_ws);
-    m_ws.eeocTab = new EeocTab(m_ws);
-    m_ws.attendanceTab = new AttendanceTab(m_ws);
-    m_ws.historyTab = new HistoryTab(m_ws);
-    m_ws.reportsTab = new ReportsTab(m_ws);
-    m_ws.setupTab = new SetupTab(m_ws);
-    const QList<TabPage*> pages = {m_ws.employeeTab,   m_ws.editTab,    m_ws.dependentTab,
-                                   m_ws.disciplineTab, m_ws.eeocTab,    m_ws.attendanceTab,
-                                   m_ws.historyTab,    m_ws.reportsTab, m_ws.setupTab};
+    const QList<TabPage*> pages = {
+        new EmployeeTab(m_ws),   new EditTab(m_ws),    new DependentTab(m_ws),
+        new DisciplineTab(m_ws), new EeocTab(m_ws),    new AttendanceTab(m_ws),
+        new HistoryTab(m_ws),    new ReportsTab(m_ws), new SetupTab(m_ws)};
     for (TabPage* page : pages) {
+        m_ws.registerTab(page);
         PageControl1->addTab(page, page->caption());
         m_loadingSteps.insert(page->caption(), page);
     }
 
     connectGuarded(PageControl1, &PageControl::pageChosen, this, m_ws.messages,
                    [this](int index) { onPageChosen(index); });
-    connect(m_ws.employeeTab, &EmployeeTab::shutdownRequested, this, &MainWindow::shutDown);
+    connect(&m_ws.tab<EmployeeTab>(), &EmployeeTab::shutdownRequested, this, &MainWindow::shutDown);
 }
 
 void MainWindow::runCreationHandler() {
@@ -61,8 +57,8 @@ void MainWindow::runCreationHandler() {
 }
 
 void MainWindow::runCreationSteps() {
-    EmployeeTab& employee = *m_ws.employeeTab;
-    EditTab& edit = *m_ws.editTab;
+    auto& employee = m_ws.tab<EmployeeTab>();
+    auto& edit = m_ws.tab<EditTab>();
     const QDate today = m_ws.clock.today();
 
     m_ws.connection.setDatabasePath(m_ws.env.databasePath());
@@ -71,12 +67,12 @@ void MainWindow::runCreationSteps() {
     m_ws.commit();
 
     edit.setDateLimits(today);
-    // Later features add their creation steps here (the inactivity settings).
+    m_ws.tab<SetupTab>().loadInactivitySettings(*IdleTimer1);
     employee.showToday(today);
 
     m_ws.reopenEmployeeLists();
 
-    m_ws.dependentTab->setIdNumberLabel(edit.IDNumber->text());
+    m_ws.tab<DependentTab>().setIdNumberLabel(edit.IDNumber->text());
     edit.Panel6->hide();
     PageControl1->showPage(&employee);
     edit.Panel12->hide();
@@ -103,7 +99,7 @@ void MainWindow::onPageChosen(int index) {
     work.open();
     if (work.valueAt(0, 0).toLongLong() == 0) {
         work.close();
-        PageControl1->showPage(m_ws.editTab);
+        PageControl1->showPage(&m_ws.tab<EditTab>());
         m_ws.messages.inform(
             QStringLiteral("Please Click On Add New To Enter Your First Employee"));
         return;

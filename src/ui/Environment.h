@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/Clock.h"
-#include "app/Settings.h"
+#include "store/PasswordHash.h"
+#include "store/Settings.h"
+#include "ui/Clock.h"
 #include "ui/Messages.h"
+#include "ui/ReportViewer.h"
 
 #include <QDir>
 #include <QString>
@@ -14,8 +16,14 @@ struct Environment {
     QString programFolder;
     QString reportsFolder;
     Settings settings;
+    // The cost of every new password hash; tests lower it to stay quick.
+    int passwordIterations = PasswordHash::kDefaultIterations;
     MessageSink* messages = nullptr;
     Clock* clock = nullptr;
+    // Where filled reports are shown: the preview window in the program.
+    ReportViewer* reports = nullptr;
+    // The database's 'now' follows the clock too (tests); otherwise it is the system time.
+    bool databaseFollowsClock = false;
     // Stops the event loop; the windows are destroyed with the program.
     std::function<void()> endProgram;
 

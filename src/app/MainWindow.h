@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+class IdleTimer;
 class PageControl;
 class TabPage;
 
@@ -19,6 +20,7 @@ public:
     void runCreationHandler();
     Workspace& workspace() { return m_ws; }
     PageControl* PageControl1;
+    IdleTimer* IdleTimer1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,283 @@
+#include "reporting/ReportDocument.h"
+
+#include "reporting/ReportError.h"
+#include "store/Dataset.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+// Layout unit: 1/720 inch. Fonts get pixel sizes in this unit, so text measures the same on
+// screen, on paper and in a PDF, whatever the device's resolution.
+constexpr double kUnitsPerPoint = 10;
+// Space between a cell's text and its column's edges, in points.
+constexpr double kCellPadding = 2.5;
+
+QFont makeFont(int points, bool bold) {
+    QFont font;
+    font.setPixelSize(int(points * kUnitsPerPoint));
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+const QStringList& builtInNames() {
+    static const QStringList names = {QStringLiteral("PrintDate"), QStringLiteral("Page"),
+                                      QStringLiteral("PageCount"), QStringLiteral("RowCount")};
+    return names;
+}
+
+} // namespace
+
+ReportDocument::ReportDocument(const ReportTemplate& report, Dataset& query, const QDate& printDate,
+                               const ValueSource& values)
+    : m_template(report)
+    , m_query(query)
+    , m_printDate(printDate)
+    , m_layout(report.page) {
+    if (!query.isOpen())
+        throw ReportError(QStringLiteral("Report %1: its query is not open")
+                              .arg(QDir::toNativeSeparators(report.path)));
+    for (const ReportTemplate::Column& column : report.columns) {
+        const int index = query.fieldIndex(column.field);
+        if (index < 0)
+            throw ReportError(QStringLiteral("Report template %1: the query has no field \"%2\"")
+                                  .arg(QDir::toNativeSeparators(report.path), column.field));
+        m_fieldColumns.append(index);
+    }
+    for (const QString& name : report.valueNames())
+        if (!builtInNames().contains(name))
+            m_values.insert(name, values ? values(name).value_or(QString()) : QString());
+    // Counting the rows fetches them into the query, packed; nothing is laid out yet.
+    while (!query.allFetched())
+        query.fetchMore(4096);
+    m_rowCount = query.fetchedRowCount();
+    paginate();
+}
+
+QString ReportDocument::title() const {
+    return valueText(m_template.title, 0);
+}
+
+void ReportDocument::setPageLayout(const QPageLayout& layout) {
+    m_layout = layout;
+    paginate();
+}
+
+const QFont& ReportDocument::font(Style style) const {
+    switch (style) {
+    case Style::Title:
+        return m_titleFont;
+    case Style::Heading:
+        return m_headingFont;
+    case Style::Cell:
+        return m_cellFont;
+    default:
+        return m_textFont;
+    }
+}
+
+void ReportDocument::paginate() {
+    m_titleFont = makeFont(m_template.fontSize + 5, true);
+    m_textFont = makeFont(m_template.fontSize, false);
+    m_headingFont = makeFont(m_template.fontSize, true);
+    m_cellFont = m_textFont;
+    m_lineHeight = QFontMetricsF(m_textFont).lineSpacing();
+    m_rowHeight = std::ceil(m_lineHeight * 1.3);
+
+    const QSizeF paper = m_layout.fullRectPoints().size();
+    m_paper = QRectF(0, 0, paper.width() * kUnitsPerPoint, paper.height() * kUnitsPerPoint);
+    const QMarginsF margins = m_layout.marginsPoints() * kUnitsPerPoint;
+    const QRectF content = m_paper.marginsRemoved(margins);
+
+    double top = content.top();
+    if (!m_template.title.isEmpty())
+        top += QFontMetricsF(m_titleFont).lineSpacing() * 1.3;
+    top += m_template.header.size() * m_lineHeight + m_lineHeight / 2;
+    const double footerTop =
+        content.bottom() - m_template.footer.size() * m_lineHeight - m_lineHeight / 2;
+    m_body = QRectF(content.left(), top, content.width(), footerTop - top);
+
+    // Column edges: each column's share of the printable width. A heading too long for its
+    // column wraps onto up to three lines; every heading gets the tallest one's room.
+    double total = 0;
+    for (const ReportTemplate::Column& column : m_template.columns)
+        total += column.width;
+    m_columns.clear();
+    int headingLines = 1;
+    const QFontMetricsF headingMetrics(m_headingFont);
+    double x = m_body.left();
+    for (const ReportTemplate::Column& column : m_template.columns) {
+        const double width = m_body.width() * column.width / total;
+        m_columns.append({x, width});
+        x += width;
+        const QRectF needed = headingMetrics.boundingRect(
+            QRectF(0, 0, width - 2 * kCellPadding * kUnitsPerPoint, 1e9), Qt::TextWordWrap,
+            column.heading);
+        headingLines = std::max(
+            headingLines,
+            std::min(3, int(std::ceil(needed.height() / headingMetrics.lineSpacing() - 0.01))));
+    }
+    m_headingHeight = m_rowHeight + (headingLines - 1) * headingMetrics.lineSpacing();
+    m_bodyTop = top + m_headingHeight;
+
+    const double rowSpace = footerTop - m_bodyTop;
+    m_rowsPerPage = std::max(1, int(rowSpace / m_rowHeight));
+    m_dataPages = std::max(1, (m_rowCount + m_rowsPerPage - 1) / m_rowsPerPage);
+    const int rowsOnLast = m_rowCount - (m_dataPages - 1) * m_rowsPerPage;
+    const double summaryHeight = m_template.summary.isEmpty()
+                                     ? 0
+                                     : m_lineHeight / 2 + m_template.summary.size() * m_lineHeight;
+    m_summaryOwnPage = summaryHeight > rowSpace - rowsOnLast * m_rowHeight;
+    m_pageCount = m_dataPages + (m_summaryOwnPage ? 1 : 0);
+}
+
+QString ReportDocument::valueText(const QString& text, int page) const {
+    return ReportTemplate::fill(text, [&](const QString& name) {
+        if (name == QLatin1String("Page"))
+            return QString::number(page + 1);
+        if (name == QLatin1String("PageCount"))
+            return QString::number(m_pageCount);
+        if (name == QLatin1String("RowCount"))
+            return QString::number(m_rowCount);
+        if (name == QLatin1String("PrintDate"))
+            return m_printDate.toString(QStringLiteral("MM/dd/yyyy"));
+        return m_values.value(name);
+    });
+}
+
+QString ReportDocument::cellText(int row, int column) const {
+    QString text = m_query.valueAt(row, m_fieldColumns.at(column)).toString();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+void ReportDocument::addLine(Page& out, const ReportTemplate::Line& line, double& y, int& lineNo,
+                             int page) const {
+    const QRectF rect(m_body.left(), y, m_body.width(), m_lineHeight);
+    const QPair<const QString*, Qt::Alignment> parts[] = {{&line.left, Qt::AlignLeft},
+                                                          {&line.center, Qt::AlignHCenter},
+                                                          {&line.right, Qt::AlignRight}};
+    for (const auto& [text, alignment] : parts)
+        if (!text->isEmpty())
+            out.items.append({rect, valueText(*text, page), alignment, Style::Text, lineNo});
+    ++lineNo;
+    y += m_lineHeight;
+}
+
+ReportDocument::Page ReportDocument::compose(int page) const {
+    Page out;
+    int lineNo = 0;
+    const QMarginsF margins = m_layout.marginsPoints() * kUnitsPerPoint;
+    double y = m_paper.top() + margins.top();
+
+    if (!m_template.title.isEmpty()) {
+        const double height = QFontMetricsF(m_titleFont).lineSpacing() * 1.3;
+        out.items.append({QRectF(m_body.left(), y, m_body.width(), height), title(),
+                          Qt::AlignHCenter, Style::Title, lineNo++});
+        y += height;
+    }
+    for (const ReportTemplate::Line& line : m_template.header)
+        addLine(out, line, y, lineNo, page);
+
+    const double pad = kCellPadding * kUnitsPerPoint;
+    // Headings stand on the rule under them, wrapped where they must.
+    const double below = (m_rowHeight - m_lineHeight) / 2;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QRectF rect(m_columns[c].first + pad, m_bodyTop - m_headingHeight,
+                          m_columns[c].second - 2 * pad, m_headingHeight - below);
+        out.items.append({rect, m_template.columns[c].heading, m_template.columns[c].alignment,
+                          Style::Heading, lineNo});
+    }
+    ++lineNo;
+    const QFontMetricsF cellMetrics(m_cellFont);
+    auto addCells = [&](double top, const std::function<QString(int)>& text) {
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QRectF rect(m_columns[c].first + pad, top, m_columns[c].second - 2 * pad,
+                              m_rowHeight);
+            out.items.append({rect, cellMetrics.elidedText(text(c), Qt::ElideRight, rect.width()),
+                              m_template.columns[c].alignment, Style::Cell, lineNo});
+        }
+        ++lineNo;
+    };
+
+    y = m_bodyTop;
+    out.rules.append(QLineF(m_body.left(), y, m_body.right(), y));
+
+    if (page < m_dataPages) {
+        const int first = page * m_rowsPerPage;
+        const int last = std::min(m_rowCount, first + m_rowsPerPage);
+        for (int row = first; row < last; ++row) {
+            if ((row - first) % 2 == 1)
+                out.shading.append(QRectF(m_body.left(), y, m_body.width(), m_rowHeight));
+            addCells(y, [&](int c) { return cellText(row, c); });
+            y += m_rowHeight;
+        }
+    }
+    if (page == m_pageCount - 1 && !m_template.summary.isEmpty()) {
+        out.rules.append(QLineF(m_body.left(), y, m_body.right(), y));
+        y += m_lineHeight / 2;
+        for (const ReportTemplate::Line& line : m_template.summary)
+            addLine(out, line, y, lineNo, page);
+    }
+
+    if (!m_template.footer.isEmpty()) {
+        y = m_body.bottom() + m_lineHeight / 2;
+        out.rules.append(
+            QLineF(m_body.left(), y - m_lineHeight / 4, m_body.right(), y - m_lineHeight / 4));
+        for (const ReportTemplate::Line& line : m_template.footer)
+            addLine(out, line, y, lineNo, page);
+    }
+    return out;
+}
+
+void ReportDocument::paintPage(QPainter& painter, int page) const {
+    if (page < 0 || page >= m_pageCount)
+        return;
+    const Page composed = compose(page);
+    painter.save();
+    painter.scale(1 / kUnitsPerPoint, 1 / kUnitsPerPoint);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const QRectF& band : composed.shading)
+        painter.fillRect(band, QColor(238, 238, 238));
+    painter.setPen(QPen(Qt::black, kUnitsPerPoint * 0.6));
+    for (const QLineF& rule : composed.rules)
+        painter.drawLine(rule);
+    painter.setPen(Qt::black);
+    for (const Item& item : composed.items) {
+        painter.setFont(font(item.style));
+        if (item.style != Style::Heading) {
+            // Cells are cut to their column already.
+            painter.drawText(item.rect, int(item.alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                             item.text);
+            continue;
+        }
+        // A heading longer than three lines is cut at its column.
+        painter.save();
+        painter.setClipRect(item.rect);
+        painter.drawText(item.rect, int(item.alignment | Qt::AlignBottom) | Qt::TextWordWrap,
+                         item.text);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QStringList ReportDocument::pageText(int page) const {
+    QStringList lines;
+    if (page < 0 || page >= m_pageCount)
+        return lines;
+    int current = -1;
+    for (const Item& item : compose(page).items) {
+        if (item.line != current) {
+            lines.append(item.text);
+            current = item.line;
+        } else {
+            lines.last() += QLatin1Char('\t') + item.text;
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ui/ReportViewer.h"
+
+#include <QAbstractScrollArea>
+#include <QDialog>
+#include <memory>
+
+class MessageSink;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QSpinBox;
+class QToolButton;
+
+// The pages of a report one under another. Only the pages in view are painted, each time
+// they come into view, so a report of thousands of pages opens as fast as one of a page.
+class PageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit PageView(PagedReport& report, QWidget* parent = nullptr);
+
+    double zoom() const { return m_zoom; } // 1.0 shows the paper at its real size
+    void setZoom(double zoom);
+    void fitWidth();
+    int currentPage() const;
+    void showPage(int page);
+    // The report's page size or count changed.
+    void relayout();
+
+signals:
+    void zoomChanged(double zoom);
+    void currentPageChanged(int page);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QSizeF pageSize() const; // one page in pixels
+    int pageTop(int page) const;
+    void updateScrollBars();
+
+    PagedReport& m_report;
+    double m_zoom = 1.0;
+    int m_lastReported = -1;
+};
+
+// The preview window: zoom, page setup, print, save as PDF, close.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    ReportPreview(PagedReport& report, MessageSink& messages, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    PageView* pages;
+    QComboBox* zoomBox;
+    QSpinBox* pageBox;
+    QLabel* pageCountLabel;
+    QToolButton* zoomInButton;
+    QToolButton* zoomOutButton;
+    QToolButton* fitWidthButton;
+    QToolButton* pageSetupButton;
+    QToolButton* printButton;
+    QToolButton* savePdfButton;
+    QToolButton* closeButton;
+
+private:
+    QPrinter& printer();
+    void pageSetup();
+    void print();
+    void savePdf();
+    void showZoom(double zoom);
+    void setZoomFromBox();
+    void updatePageCount();
+
+    PagedReport& m_report;
+    MessageSink& m_messages;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// The program's viewer: a modal preview window over the active window.
+class PreviewWindows : public ReportViewer {
+public:
+    explicit PreviewWindows(MessageSink& messages)
+        : m_messages(messages) {}
+    void show(PagedReport& report) override;
+
+private:
+    MessageSink& m_messages;
+};

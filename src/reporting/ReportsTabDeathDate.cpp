@@ -1,0 +1,111 @@
+// The Reports tab's correction of a stored date of death (DeathPanel). Whether the employee
+// is deceased is read from the edit tab's status choice, the employee last shown there.
+#include "reporting/ReportsTab.h"
+
+#include "employee/EditTab.h"
+#include "store/Dataset.h"
+#include "store/DateText.h"
+#include "store/LikeMatch.h"
+#include "ui/DateEdit.h"
+#include "ui/ErrorGuard.h"
+#include "ui/RadioGroup.h"
+#include "ui/Workspace.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kDeceasedItem = 3;
+
+// The current employee's row on SQLQuery1, open.
+Dataset& currentEmployeeRow(Workspace& ws) {
+    Dataset& query = ws.query(1);
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
+    query.setParam(QStringLiteral("id"), likeLiteral(ws.currentEmployee()));
+    query.open();
+    return query;
+}
+
+} // namespace
+
+void ReportsTab::wireDeathDate() {
+    MessageSink& messages = m_ws.messages;
+    connectGuarded(FixDeathDate, &QPushButton::clicked, this, messages,
+                   [this](bool) { fixDeathDateClick(); });
+    connectGuarded(ChangeDeathOK, &QPushButton::clicked, this, messages,
+                   [this](bool) { changeDeathOkClick(); });
+    connectGuarded(CloseDeath, &QPushButton::clicked, this, messages,
+                   [this](bool) { DeathPanel->hide(); });
+    m_ws.tabChangePrologue.push_back([this] { DeathPanel->hide(); });
+}
+
+void ReportsTab::fixDeathDateClick() {
+    m_ws.messages.inform(QStringLiteral(
+        "Go to Employee or Edit Tab and make sure you have selected the correct employee"));
+    DeathPanel->show();
+    EReports->hide();
+
+    const QString id = m_ws.currentEmployee();
+    Dataset& row = currentEmployeeRow(m_ws);
+    const QString stored = row.field(QStringLiteral("DeathDate"));
+    row.close();
+    if (m_ws.tab<EditTab>().RadioGroup2->itemIndex() == kDeceasedItem) {
+        m_ws.messages.inform(
+            QStringLiteral("You Are About To Change The Date Of Death For Employee ID: ") + id);
+        DeathEdit1->setText(stored);
+        DeathNum->setText(QStringLiteral("ID# ") + id);
+    } else {
+        m_ws.messages.inform(QStringLiteral(
+            "The Employee You Selected Is Not Marked Deceased - Nothing To Correct "));
+        m_ws.messages.inform(
+            QStringLiteral("Go To The AddNew/Edit Tab If Correction Is Required "));
+        DeathPanel->hide();
+        EReports->hide();
+    }
+}
+
+void ReportsTab::changeDeathOkClick() {
+    if (m_ws.tab<EditTab>().RadioGroup2->itemIndex() != kDeceasedItem) {
+        m_ws.messages.inform(QStringLiteral(
+            "This Employee Has Never Been Listed As Deceased -TRY A DIFFRENT EMPLOYEE"));
+        return;
+    }
+
+    Dataset& row = currentEmployeeRow(m_ws);
+    if (row.isEmpty()) {
+        // Editing no row would append one holding only a date of death.
+        row.close();
+        m_ws.messages.inform(QStringLiteral("Invalid Record - Cannot Be Updated"));
+        return;
+    }
+    const QString oldDate = row.field(QStringLiteral("DeathDate"));
+
+    row.refresh();
+    row.edit();
+    const QString date = DeathEdit1->text();
+    try {
+        row.setField(QStringLiteral("DeathDate"), date);
+        // The ISO twin follows the stored text, empty when that is no date.
+        const auto read = DateText::readUs(date, m_ws.clock.today());
+        row.setField(QStringLiteral("ISODeathDate"), read ? DateText::isoForm(*read) : QString());
+        m_ws.messages.inform(QStringLiteral("Updated To ") + date);
+        row.post();
+        row.applyUpdates();
+    } catch (...) {
+        row.cancel();
+        row.cancelUpdates();
+        row.close();
+        throw;
+    }
+    m_ws.commit();
+
+    Dataset& again = currentEmployeeRow(m_ws);
+    const QString newDate = again.field(QStringLiteral("DeathDate"));
+    again.close();
+    m_ws.messages.inform(QStringLiteral("Date was changed from ") + oldDate +
+                         QStringLiteral(" to ") + newDate);
+    DeathPanel->hide();
+}

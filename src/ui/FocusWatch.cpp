@@ -1,0 +1,22 @@
+#include "ui/FocusWatch.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QWidget>
+
+FocusWatch::FocusWatch(QWidget* widget)
+    : QObject(widget) {
+    widget->installEventFilter(this);
+}
+
+bool FocusWatch::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            QMetaObject::invokeMethod(
+                this, type == QEvent::FocusIn ? &FocusWatch::entered : &FocusWatch::left,
+                Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
