@@ -33,6 +33,9 @@ private slots:
     void textRoundTripsExactly_data();
     void textRoundTripsExactly();
     void rowsAreFetchedLazily();
+    void rowsSteppedPastReadAsStored();
+    void removeIsPendingUntilApplied_data();
+    void removeIsPendingUntilApplied();
     void gridShowsDatasetByPosition();
     void navigatorFollowsDatasetState();
     void newDatabaseNeverOverwritesAFile();
@@ -327,6 +330,124 @@ void StoreTest::rowsAreFetchedLazily() {
     QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("100000"));
     query.prior();
     QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("99999"));
+}
+
+void StoreTest::rowsSteppedPastReadAsStored() {
+    m_program->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Employee (RecordNum, IDNumber, LastName, Photo) "
+        "SELECT i, i, 'Name' || i, CASE WHEN i = 3 THEN x'00ff' END FROM n"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT RecordNum, IDNumber, LastName, Photo FROM Employee "
+                                "WHERE RecordNum > :from ORDER BY RecordNum DESC"));
+    query.setParam(QStringLiteral("from"), 1);
+    query.open();
+    query.last();
+    QCOMPARE(query.fetchedRowCount(), 4999);
+    // Every row, the ones stepped past without being shown included, in result order.
+    for (int row : {0, 1, 2500, 4996, 4997, 4998}) {
+        const int record = 5000 - row;
+        QCOMPARE(query.valueAt(row, 0), QVariant(qint64(record)));
+        QCOMPARE(query.valueAt(row, 1).toString(), QString::number(record));
+        QCOMPARE(query.valueAt(row, 2).toString(), QStringLiteral("Name%1").arg(record));
+    }
+    QCOMPARE(query.valueAt(4997, 3), QVariant(QByteArray("\x00\xff", 2)));
+    QVERIFY(query.valueAt(4996, 3).isNull());
+
+    // An edit shows at once; once applied the row reads as stored.
+    query.moveTo(2500);
+    query.edit();
+    query.setField(QStringLiteral("LastName"), QStringLiteral("Edited"));
+    query.post();
+    QCOMPARE(query.valueAt(2500, 2).toString(), QStringLiteral("Edited"));
+    query.applyUpdates();
+    QCOMPARE(query.valueAt(2500, 2).toString(), QStringLiteral("Edited"));
+    QCOMPARE(query.valueAt(2501, 2).toString(), QStringLiteral("Name2499"));
+    // An appended row, once applied, reads back what the table stored, its new key included.
+    query.append();
+    query.setField(QStringLiteral("IDNumber"), QStringLiteral("new"));
+    query.post();
+    query.applyUpdates();
+    QCOMPARE(query.valueAt(4999, 0), QVariant(qint64(5001)));
+    QCOMPARE(query.valueAt(4999, 1).toString(), QStringLiteral("new"));
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT LastName FROM Employee WHERE "
+                                              "RecordNum = 2500")),
+             QVariant(QStringLiteral("Edited")));
+}
+
+void StoreTest::removeIsPendingUntilApplied_data() {
+    QTest::addColumn<QString>("steps");  // r: remove, e: edit, a: append, n: next
+    QTest::addColumn<bool>("apply");     // else cancelUpdates
+    QTest::addColumn<QString>("shown");  // the dataset's names, in order
+    QTest::addColumn<QString>("stored"); // the table's names, by rowid
+
+    // Three contacts without a key, two of them identical.
+    QTest::newRow("remove, apply") << "r" << true << "Bo,Bo"
+                                   << "Bo,Bo";
+    QTest::newRow("remove, cancel") << "r" << false << "Al,Bo,Bo"
+                                    << "Al,Bo,Bo";
+    QTest::newRow("remove one of two alike") << "nr" << true << "Al,Bo"
+                                             << "Al,Bo";
+    QTest::newRow("remove two, cancel") << "rr" << false << "Al,Bo,Bo"
+                                        << "Al,Bo,Bo";
+    QTest::newRow("edit, then remove it") << "er" << true << "Bo,Bo"
+                                          << "Bo,Bo";
+    QTest::newRow("edit, remove, cancel") << "er" << false << "Al,Bo,Bo"
+                                          << "Al,Bo,Bo";
+    QTest::newRow("remove an appended row") << "ar" << true << "Al,Bo,Bo"
+                                            << "Al,Bo,Bo";
+    QTest::newRow("remove, append, apply") << "ra" << true << "Bo,Bo,Cy"
+                                           << "Bo,Bo,Cy";
+    QTest::newRow("remove, append, cancel") << "ra" << false << "Al,Bo,Bo"
+                                            << "Al,Bo,Bo";
+}
+
+void StoreTest::removeIsPendingUntilApplied() {
+    QFETCH(QString, steps);
+    QFETCH(bool, apply);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    for (const char* name : {"Al", "Bo", "Bo"})
+        m_program->exec(QStringLiteral("INSERT INTO Dependent (IDQuery, ContactFName) "
+                                       "VALUES ('7', ?)"),
+                        {QString::fromLatin1(name)});
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT ContactFName FROM Dependent WHERE IDQuery = :id"));
+    query.setParam(QStringLiteral("id"), QStringLiteral("7"));
+    query.open();
+    for (QChar step : steps) {
+        if (step == u'r') {
+            query.remove();
+        } else if (step == u'n') {
+            query.next();
+        } else if (step == u'e') {
+            query.edit();
+            query.setField(QStringLiteral("ContactFName"), QStringLiteral("Ed"));
+            query.post();
+        } else {
+            query.append();
+            query.setField(QStringLiteral("ContactFName"), QStringLiteral("Cy"));
+            query.post();
+        }
+    }
+    // Nothing is written before the apply.
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Dependent")).toInt(), 3);
+    if (apply)
+        query.applyUpdates();
+    else
+        query.cancelUpdates();
+    QVERIFY(!query.hasPendingUpdates());
+    query.fetchMore(10);
+    QStringList names;
+    for (int row = 0; row < query.fetchedRowCount(); ++row)
+        names << query.valueAt(row, 0).toString();
+    QCOMPARE(names.join(u','), shown);
+    m_connection->commit();
+    QCOMPARE(m_program
+                 ->scalar(QStringLiteral("SELECT group_concat(ContactFName, ',') FROM "
+                                         "(SELECT ContactFName FROM Dependent ORDER BY rowid)"))
+                 .toString(),
+             stored);
 }
 
 void StoreTest::gridShowsDatasetByPosition() {

@@ -25,9 +25,10 @@ void Connection::open() {
         throw DbError(QStringLiteral("Database connect string (DatabaseName) not filled in!"));
     sqlite3* db = nullptr;
     const QByteArray path = m_path.toUtf8();
-    const int rc =
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        DatabaseClock::vfsName());
+    // Only the user-interface thread uses a connection, so SQLite need not lock it on every call.
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   DatabaseClock::vfsName());
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

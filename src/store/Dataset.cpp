@@ -6,13 +6,18 @@
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 
 namespace {
 
-// Rows read per step when a view or a move needs more.
+// Rows read per step when a view or a move needs more. A batch this small is decoded as it is
+// stepped (a view is about to show it); a longer run of rows keeps rowids only.
 constexpr int kFetchBatch = 64;
+// Decoded keyed rows kept at most: more than the 1000 rows a grid measures, column by column,
+// to size its columns to their contents, so measuring reads each row once.
+constexpr int kDecodedRows = 1024;
 
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     if (value.isNull() || !value.isValid())
@@ -47,20 +52,34 @@ constexpr int kCellHeader = 1 + int(sizeof(quint32));
 
 QByteArray packRow(sqlite3_stmt* stmt, int first, int count) {
     const int columns = count - first;
-    // Each column call locks the connection, so every column is asked once.
+    // One column call per cell: the value object answers type, bytes and text.
+    QVarLengthArray<sqlite3_value*, 64> values(columns);
     QVarLengthArray<int, 64> types(columns);
     QVarLengthArray<int, 64> lengths(columns);
+    QVarLengthArray<const void*, 64> bytes(columns);
     int size = columns * kCellHeader;
     for (int c = 0; c < columns; ++c) {
-        types[c] = sqlite3_column_type(stmt, first + c);
-        lengths[c] = types[c] == SQLITE_INTEGER || types[c] == SQLITE_FLOAT ? 8
-                     : types[c] == SQLITE_NULL                              ? 0
-                                                                            : -1;
-        if (lengths[c] < 0) {
+        sqlite3_value* v = sqlite3_column_value(stmt, first + c);
+        values[c] = v;
+        types[c] = sqlite3_value_type(v);
+        bytes[c] = nullptr;
+        switch (types[c]) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            lengths[c] = 8;
+            break;
+        case SQLITE_TEXT:
             // Text is asked for first, so the length is that of its UTF-8 form.
-            if (types[c] == SQLITE_TEXT)
-                sqlite3_column_text(stmt, first + c);
-            lengths[c] = sqlite3_column_bytes(stmt, first + c);
+            bytes[c] = sqlite3_value_text(v);
+            lengths[c] = sqlite3_value_bytes(v);
+            break;
+        case SQLITE_BLOB:
+            bytes[c] = sqlite3_value_blob(v);
+            lengths[c] = sqlite3_value_bytes(v);
+            break;
+        default:
+            lengths[c] = 0;
+            break;
         }
         size += lengths[c];
     }
@@ -69,30 +88,25 @@ QByteArray packRow(sqlite3_stmt* stmt, int first, int count) {
     char* data = header + columns * kCellHeader;
     quint32 end = 0;
     for (int c = 0; c < columns; ++c, header += kCellHeader) {
-        const int column = first + c;
         CellType type = NullCell;
         switch (types[c]) {
         case SQLITE_INTEGER: {
             type = IntegerCell;
-            const qint64 v = sqlite3_column_int64(stmt, column);
+            const qint64 v = sqlite3_value_int64(values[c]);
             memcpy(data + end, &v, 8);
             break;
         }
         case SQLITE_FLOAT: {
             type = FloatCell;
-            const double v = sqlite3_column_double(stmt, column);
+            const double v = sqlite3_value_double(values[c]);
             memcpy(data + end, &v, 8);
             break;
         }
         case SQLITE_TEXT:
-            type = TextCell;
-            if (lengths[c] > 0)
-                memcpy(data + end, sqlite3_column_text(stmt, column), size_t(lengths[c]));
-            break;
         case SQLITE_BLOB:
-            type = BlobCell;
+            type = types[c] == SQLITE_TEXT ? TextCell : BlobCell;
             if (lengths[c] > 0)
-                memcpy(data + end, sqlite3_column_blob(stmt, column), size_t(lengths[c]));
+                memcpy(data + end, bytes[c], size_t(lengths[c]));
             break;
         default:
             break;
@@ -101,6 +115,14 @@ QByteArray packRow(sqlite3_stmt* stmt, int first, int count) {
         header[0] = type;
         memcpy(header + 1, &end, sizeof end);
     }
+    return packed;
+}
+
+// A row whose every cell is NULL (a keyed row that is no longer stored).
+QByteArray nullRow(int columns) {
+    QByteArray packed(columns * kCellHeader, '\0');
+    for (int c = 0; c < columns; ++c)
+        packed[c * kCellHeader] = NullCell;
     return packed;
 }
 
@@ -149,6 +171,7 @@ QString quoted(const QString& identifier) {
 struct Rewritten {
     QString sql;
     QString table;
+    QString reread; // the same columns of one row, by rowid
 };
 
 // A plain SELECT from one table gets the rowid as a hidden first column, which makes its
@@ -166,14 +189,14 @@ Rewritten withRowid(const QString& sql) {
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = plainSelect.match(sql);
     if (!match.hasMatch())
-        return {sql, QString()};
+        return {sql, QString(), QString()};
     const QString rest = match.captured(QStringLiteral("rest"));
     if (notPlain.match(rest).hasMatch() || alias.match(rest).hasMatch())
-        return {sql, QString()};
+        return {sql, QString(), QString()};
     const QString table = match.captured(QStringLiteral("table"));
-    return {QStringLiteral("SELECT rowid, %1 FROM %2%3")
-                .arg(match.captured(QStringLiteral("cols")), table, rest),
-            table};
+    const QString cols = match.captured(QStringLiteral("cols"));
+    return {QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(cols, table, rest), table,
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols, table)};
 }
 
 } // namespace
@@ -187,6 +210,8 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
 
 Dataset::~Dataset() {
     finalizeStatement();
+    if (m_reread)
+        sqlite3_finalize(m_reread);
     if (m_connection)
         m_connection->detach(this);
 }
@@ -199,6 +224,10 @@ Connection& Dataset::connection() const {
 
 void Dataset::detachFromConnection() {
     finalizeStatement();
+    if (m_reread) {
+        sqlite3_finalize(m_reread);
+        m_reread = nullptr;
+    }
     m_connection = nullptr;
 }
 
@@ -259,6 +288,7 @@ void Dataset::open() {
     m_stmt = prepare(rewritten.sql);
     m_hasRowid = !rewritten.table.isEmpty();
     m_table = rewritten.table;
+    m_rereadSql = rewritten.reread;
     const int first = m_hasRowid ? 1 : 0;
     const int count = sqlite3_column_count(m_stmt);
     m_columns.clear();
@@ -270,19 +300,19 @@ void Dataset::open() {
             m_columnIndex.insert(name.toLower(), i - first);
         m_columns.append(name);
     }
-    m_rows.clear();
     m_state = State::Browse;
     try {
-        fetchRow();
+        fetchRow(true);
     } catch (...) {
         close();
         throw;
     }
-    m_current = m_rows.empty() ? -1 : 0;
+    const bool empty = rowCount() == 0;
+    m_current = empty ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = empty;
     emit opened();
-    if (!m_rows.empty())
+    if (!empty)
         emit rowsFetched(0, 0);
     emit currentChanged(m_current);
 }
@@ -297,15 +327,27 @@ void Dataset::finalizeStatement() {
 void Dataset::close() {
     const bool wasOpen = isOpen();
     finalizeStatement();
-    m_rows.clear();
+    if (m_reread) {
+        sqlite3_finalize(m_reread);
+        m_reread = nullptr;
+    }
+    m_rowids.clear();
+    m_rowids.shrink_to_fit();
+    m_packed.clear();
+    m_packed.shrink_to_fit();
+    m_decoded.clear();
+    m_decodedOrder.clear();
+    m_changes.clear();
     m_removed.clear();
     m_columns.clear();
     m_columnIndex.clear();
     m_table.clear();
+    m_rereadSql.clear();
     m_hasRowid = false;
     m_current = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
+    m_buffer.clear();
     if (wasOpen)
         emit closed();
 }
@@ -324,7 +366,11 @@ void Dataset::execSql() {
         throw DbError(message);
 }
 
-bool Dataset::fetchRow() {
+int Dataset::rowCount() const {
+    return int(m_hasRowid ? m_rowids.size() : m_packed.size());
+}
+
+bool Dataset::fetchRow(bool decode) {
     if (!m_stmt)
         return false;
     const int rc = sqlite3_step(m_stmt);
@@ -338,13 +384,14 @@ bool Dataset::fetchRow() {
         finalizeStatement();
         throw DbError(message);
     }
-    Row row;
-    const int first = m_hasRowid ? 1 : 0;
     const int count = sqlite3_column_count(m_stmt);
-    row.packed = packRow(m_stmt, first, count);
-    if (m_hasRowid)
-        row.rowid = sqlite3_column_int64(m_stmt, 0);
-    m_rows.push_back(std::move(row));
+    if (m_hasRowid) {
+        m_rowids.push_back(sqlite3_column_int64(m_stmt, 0));
+        if (decode)
+            remember(rowCount() - 1, packRow(m_stmt, 1, count));
+    } else {
+        m_packed.push_back(packRow(m_stmt, 0, count));
+    }
     return true;
 }
 
@@ -352,7 +399,8 @@ void Dataset::fetchMore(int count) {
     if (!isOpen())
         return;
     const int before = fetchedRowCount();
-    for (int i = 0; i < count && fetchRow(); ++i) {
+    const bool decode = count <= kFetchBatch;
+    for (int i = 0; i < count && fetchRow(decode); ++i) {
     }
     if (fetchedRowCount() > before)
         emit rowsFetched(before, fetchedRowCount() - 1);
@@ -364,7 +412,7 @@ void Dataset::ensureFetched(int row) {
 }
 
 bool Dataset::isEmpty() const {
-    return m_rows.empty();
+    return rowCount() == 0;
 }
 
 void Dataset::requireOpen() const {
@@ -383,9 +431,9 @@ void Dataset::setCurrent(int row) {
 
 void Dataset::first() {
     requireOpen();
-    setCurrent(m_rows.empty() ? -1 : 0);
+    setCurrent(isEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = isEmpty();
 }
 
 void Dataset::next() {
@@ -413,19 +461,21 @@ void Dataset::prior() {
 
 void Dataset::last() {
     requireOpen();
-    while (fetchRow()) {
+    const int before = fetchedRowCount();
+    while (fetchRow(false)) {
     }
     // One signal for the whole tail, so views grow once.
-    emit rowsFetched(0, fetchedRowCount() - 1);
+    if (fetchedRowCount() > before)
+        emit rowsFetched(before, fetchedRowCount() - 1);
     setCurrent(fetchedRowCount() - 1);
     m_eof = true;
-    m_bof = m_rows.empty();
+    m_bof = isEmpty();
 }
 
 long long Dataset::rowId() const {
     if (!m_hasRowid || m_current < 0 || m_current >= fetchedRowCount())
         return 0;
-    return m_rows[size_t(m_current)].rowid;
+    return m_rowids[size_t(m_current)];
 }
 
 void Dataset::moveTo(int row) {
@@ -466,7 +516,7 @@ QVariant Dataset::value(const QString& name) const {
         return m_buffer.value(column);
     if (m_current < 0)
         return QVariant();
-    return cell(m_rows[size_t(m_current)], column);
+    return cell(m_current, column);
 }
 
 QString Dataset::field(const QString& name) const {
@@ -477,22 +527,73 @@ QString Dataset::field(const QString& name) const {
 QVariant Dataset::valueAt(int row, int column) const {
     if (row < 0 || row >= fetchedRowCount())
         return QVariant();
-    return cell(m_rows[size_t(row)], column);
+    return cell(row, column);
 }
 
-QVariant Dataset::cell(const Row& row, int column) const {
-    if (!row.values.isEmpty())
-        return row.values.value(column);
-    return unpackCell(row.packed, column, fieldCount());
+void Dataset::remember(int row, QByteArray packed) const {
+    if (!m_decoded.contains(row))
+        m_decodedOrder.push_back(row);
+    m_decoded.insert(row, std::move(packed));
+    while (m_decodedOrder.size() > size_t(kDecodedRows)) {
+        m_decoded.remove(m_decodedOrder.front());
+        m_decodedOrder.pop_front();
+    }
 }
 
-QVector<QVariant> Dataset::rowValues(const Row& row) const {
-    if (!row.values.isEmpty())
-        return row.values;
+QByteArray Dataset::readByRowid(qint64 rowid) const {
+    sqlite3* db = connection().handle();
+    if (!m_reread) {
+        const QByteArray text = m_rereadSql.toUtf8();
+        const int rc =
+            sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_reread, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(m_reread);
+            m_reread = nullptr;
+            connection().check(rc);
+        }
+    }
+    sqlite3_bind_int64(m_reread, 1, rowid);
+    const int rc = sqlite3_step(m_reread);
+    QByteArray packed;
+    if (rc == SQLITE_ROW)
+        packed = packRow(m_reread, 0, sqlite3_column_count(m_reread));
+    const QString message =
+        rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    // Reset at once: a statement left on a row would hold the file's read lock.
+    sqlite3_reset(m_reread);
+    if (!message.isEmpty())
+        throw DbError(message);
+    // A row removed since it was stepped reads as empty.
+    return rc == SQLITE_ROW ? packed : nullRow(fieldCount());
+}
+
+QByteArray Dataset::packedRow(int row) const {
+    if (!m_hasRowid)
+        return m_packed[size_t(row)];
+    const auto it = m_decoded.constFind(row);
+    if (it != m_decoded.constEnd())
+        return it.value();
+    QByteArray packed = readByRowid(m_rowids[size_t(row)]);
+    remember(row, packed);
+    return packed;
+}
+
+QVariant Dataset::cell(int row, int column) const {
+    const auto change = m_changes.find(row);
+    if (change != m_changes.end())
+        return change->second.values.value(column);
+    return unpackCell(packedRow(row), column, fieldCount());
+}
+
+QVector<QVariant> Dataset::rowValues(int row) const {
+    const auto change = m_changes.find(row);
+    if (change != m_changes.end())
+        return change->second.values;
+    const QByteArray packed = packedRow(row);
     QVector<QVariant> values;
     values.reserve(fieldCount());
     for (int column = 0; column < fieldCount(); ++column)
-        values.append(cell(row, column));
+        values.append(unpackCell(packed, column, fieldCount()));
     return values;
 }
 
@@ -510,7 +611,7 @@ void Dataset::edit() {
         append();
         return;
     }
-    m_buffer = rowValues(m_rows[size_t(m_current)]);
+    m_buffer = rowValues(m_current);
     m_state = State::Edit;
 }
 
@@ -519,7 +620,7 @@ void Dataset::append() {
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     // A new row goes after every existing one, so the rest is read first.
-    while (fetchRow()) {
+    while (fetchRow(false)) {
     }
     m_buffer = QVector<QVariant>(m_columns.size());
     m_state = State::Insert;
@@ -533,26 +634,23 @@ void Dataset::setField(const QString& name, const QVariant& value) {
 
 void Dataset::post() {
     if (m_state == State::Edit) {
-        Row& row = m_rows[size_t(m_current)];
-        const QVector<QVariant> current = rowValues(row);
+        const QVector<QVariant> current = rowValues(m_current);
         if (current != m_buffer) {
-            if (row.state == RowState::Clean) {
-                row.original = current;
-                row.state = RowState::Modified;
-            }
-            row.values = m_buffer;
+            auto it = m_changes.find(m_current);
+            if (it == m_changes.end())
+                m_changes.emplace(m_current, Change{m_buffer, current, false});
+            else
+                it->second.values = m_buffer;
         }
         m_state = State::Browse;
         emit rowChanged(m_current);
     } else if (m_state == State::Insert) {
-        Row row;
-        row.values = m_buffer;
-        row.state = RowState::Inserted;
-        const int before = fetchedRowCount();
-        m_rows.push_back(std::move(row));
+        const int row = fetchedRowCount();
+        m_rowids.push_back(0);
+        m_changes.emplace(row, Change{m_buffer, {}, true});
         m_state = State::Browse;
-        emit rowsFetched(before, before);
-        m_current = before;
+        emit rowsFetched(row, row);
+        m_current = row;
         m_bof = false;
         m_eof = false;
         emit currentChanged(m_current);
@@ -569,148 +667,128 @@ void Dataset::cancel() {
 
 void Dataset::remove() {
     requireUpdatable();
-    if (m_state == State::Insert) { // the row being appended is not in the rows yet
-        cancel();
+    if (m_state == State::Insert) {
+        cancel(); // the row was never posted: nothing to remove
         return;
     }
     cancel();
     if (m_current < 0)
-        throw DbError(QStringLiteral("There is no row to remove"));
-    Row row = std::move(m_rows[size_t(m_current)]);
-    m_rows.erase(m_rows.begin() + m_current);
-    if (row.state != RowState::Inserted) {
-        if (row.state == RowState::Modified) {
-            row.values = row.original;
-            row.original.clear();
-            row.state = RowState::Clean;
-        }
-        m_removed.push_back({m_current, std::move(row)});
-    }
-    const int removed = m_current;
-    emit rowRemoved(removed);
-    ensureFetched(m_current);
-    if (m_current >= fetchedRowCount())
-        m_current = fetchedRowCount() - 1;
+        throw DbError(QStringLiteral("Cannot remove a row: the dataset is empty"));
+    const int row = m_current;
+    const auto change = m_changes.find(row);
+    const bool inserted = change != m_changes.end() && change->second.inserted;
+    if (!inserted)
+        m_removed.emplace_back(row, m_rowids[size_t(row)]);
+    // The rows after it move up by one, and with them their pending changes.
+    std::map<int, Change> shifted;
+    for (auto& [position, pending] : m_changes)
+        if (position != row)
+            shifted.emplace(position > row ? position - 1 : position, std::move(pending));
+    m_changes = std::move(shifted);
+    m_rowids.erase(m_rowids.begin() + row);
+    m_decoded.clear();
+    m_decodedOrder.clear();
+    ensureFetched(row); // the next row takes its place
+    m_current = std::min(row, fetchedRowCount() - 1);
     m_bof = m_current <= 0;
-    m_eof = m_rows.empty();
+    m_eof = m_current < 0;
+    emit rowRemoved(row);
     emit currentChanged(m_current);
 }
 
-void Dataset::applyRemovals() {
-    while (!m_removed.empty()) {
-        Connection& conn = connection();
-        sqlite3* db = conn.handle();
-        conn.ensureTransaction();
-        const QByteArray sql =
-            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)).toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_int64(stmt, 1, m_removed.front().row.rowid);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(stmt);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw DbError(message);
-        m_removed.erase(m_removed.begin());
-    }
-}
-
 bool Dataset::hasPendingUpdates() const {
-    if (!m_removed.empty())
-        return true;
-    for (const Row& row : m_rows)
-        if (row.state != RowState::Clean)
-            return true;
-    return m_state == State::Edit || m_state == State::Insert;
+    return !m_changes.empty() || !m_removed.empty() || m_state == State::Edit ||
+           m_state == State::Insert;
 }
 
 void Dataset::applyUpdates() {
     requireOpen();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
-    // First, so that a row added or changed under a removed row's key does not collide with it.
-    applyRemovals();
-    for (Row& row : m_rows)
-        if (row.state != RowState::Clean)
-            applyRow(row);
+    while (!m_removed.empty()) {
+        runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)),
+                 {QVariant(m_removed.front().second)});
+        m_removed.erase(m_removed.begin());
+    }
+    while (!m_changes.empty()) {
+        const auto first = m_changes.begin();
+        applyChange(first->first, first->second);
+        m_changes.erase(first);
+    }
 }
 
-void Dataset::applyRow(Row& row) {
+void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values) {
+    Connection& conn = connection();
+    sqlite3* db = conn.handle();
+    conn.ensureTransaction();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
+    for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
+        rc = bindValue(stmt, i + 1, values[i]);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw DbError(message);
+}
+
+void Dataset::applyChange(int row, Change& change) {
     QStringList names;
     QVector<QVariant> values;
     for (int column = 0; column < m_columns.size(); ++column) {
-        const QVariant& v = row.values[column];
-        const bool changed =
-            row.state == RowState::Inserted
-                ? !v.isNull()
-                : (v != row.original[column] || v.isNull() != row.original[column].isNull());
+        const QVariant& v = change.values[column];
+        const bool changed = change.inserted ? !v.isNull()
+                                             : (v != change.original[column] ||
+                                                v.isNull() != change.original[column].isNull());
         if (changed) {
             names.append(quoted(m_columns[column]));
             values.append(v);
         }
     }
-    QString sql;
-    if (row.state == RowState::Inserted) {
-        sql = names.isEmpty()
-                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
-                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quoted(m_table), names.join(QLatin1Char(',')),
-                             QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    if (change.inserted) {
+        runWrite(
+            names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(m_table), names.join(QLatin1Char(',')),
+                           QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            values);
+        m_rowids[size_t(row)] = sqlite3_last_insert_rowid(connection().handle());
     } else if (!names.isEmpty()) {
-        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                  .arg(quoted(m_table), names.join(QStringLiteral(" = ?, ")));
-        values.append(QVariant(qint64(row.rowid)));
+        values.append(QVariant(m_rowids[size_t(row)]));
+        runWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                     .arg(quoted(m_table), names.join(QStringLiteral(" = ?, "))),
+                 values);
     }
-    if (!sql.isEmpty()) {
-        Connection& conn = connection();
-        sqlite3* db = conn.handle();
-        conn.ensureTransaction();
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
-        for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
-            rc = bindValue(stmt, i + 1, values[i]);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(stmt);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw DbError(message);
-        if (row.state == RowState::Inserted)
-            row.rowid = sqlite3_last_insert_rowid(db);
-    }
-    row.state = RowState::Clean;
-    row.original.clear();
+    // From now on the row reads as stored.
+    m_decoded.remove(row);
 }
 
 void Dataset::cancelUpdates() {
     cancel();
-    bool dropped = false;
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (it->state == RowState::Inserted) {
-            it = m_rows.erase(it);
-            dropped = true;
-            continue;
-        }
-        if (it->state == RowState::Modified) {
-            it->values = it->original;
-            it->original.clear();
-            it->state = RowState::Clean;
-        }
-        ++it;
+    const bool reshaped =
+        !m_removed.empty() || std::any_of(m_changes.begin(), m_changes.end(),
+                                          [](const auto& entry) { return entry.second.inserted; });
+    // Appended rows go (they stand after every fetched row), then removed rows come back where
+    // they were, the last removed first.
+    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
+        if (it->second.inserted)
+            m_rowids.erase(m_rowids.begin() + it->first);
+    m_changes.clear();
+    for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) {
+        const size_t at = std::min(size_t(it->first), m_rowids.size());
+        m_rowids.insert(m_rowids.begin() + qsizetype(at), it->second);
     }
-    // Appended rows are gone and every removal was of a row before them: putting the removed
-    // rows back in reverse order finds each one's position as it was.
-    for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it)
-        m_rows.insert(m_rows.begin() + std::min(it->position, fetchedRowCount()),
-                      std::move(it->row));
-    dropped = dropped || !m_removed.empty();
     m_removed.clear();
+    if (reshaped) {
+        m_decoded.clear();
+        m_decodedOrder.clear();
+    }
     if (m_current >= fetchedRowCount())
         m_current = fetchedRowCount() - 1;
     emit rowsReset();
-    if (dropped)
+    if (reshaped)
         emit currentChanged(m_current);
 }

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
 class Connection;
@@ -16,7 +19,9 @@ struct sqlite3_stmt;
 // write (edit or append, assign, post, apply as one INSERT or UPDATE per changed row).
 //
 // Reading a NULL gives empty text; assigning empty text stores NULL. A plain single-table
-// SELECT carries each row's rowid, by which an UPDATE names exactly that row.
+// SELECT carries each row's rowid, by which an UPDATE names exactly that row. Such a keyed
+// query keeps only the rowid of a row it steps past and reads the row again by rowid when it is
+// shown, so a long list costs eight bytes a row.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +59,7 @@ public:
     void moveTo(int row);
     // Runs the query again and stays on the same row position where it still exists.
     void refresh();
-    int fetchedRowCount() const { return int(m_rows.size()); }
+    int fetchedRowCount() const { return rowCount(); }
     bool allFetched() const { return m_stmt == nullptr; }
     void fetchMore(int count);
 
@@ -74,11 +79,12 @@ public:
     void setField(const QString& name, const QVariant& value);
     void post();
     void cancel();
-    // Takes the current row out of the rows; applyUpdates() deletes it from the table by its
-    // rowid, cancelUpdates() puts it back. A row appended and not yet applied is just dropped.
+    // Removes the current row, pending: applyUpdates() deletes it by rowid, cancelUpdates()
+    // brings it back. An appended row not yet applied is just dropped; an edit in progress is
+    // cancelled first. The next row (or the new last) becomes current.
     void remove();
-    // Sends every posted change to the database, removals first; a failure leaves the rest
-    // pending.
+    // Sends every pending removal, then every posted change, to the database (one DELETE,
+    // INSERT or UPDATE per row); a failure leaves the rest pending.
     void applyUpdates();
     void cancelUpdates();
     bool hasPendingUpdates() const;
@@ -99,28 +105,31 @@ signals:
     void rowRemoved(int row);
 
 private:
-    enum class RowState { Clean, Modified, Inserted };
-    struct Row {
-        // As fetched: one allocation per row, decoded cell by cell (see packRow()).
-        QByteArray packed;
-        // Set once the row is edited or appended; it then wins over packed.
+    // A row with a pending change: edited (values and the values as read) or appended.
+    struct Change {
         QVector<QVariant> values;
         QVector<QVariant> original;
-        long long rowid = 0;
-        RowState state = RowState::Clean;
+        bool inserted = false;
     };
 
-    QVariant cell(const Row& row, int column) const;
-    QVector<QVariant> rowValues(const Row& row) const;
+    int rowCount() const;
+    QVariant cell(int row, int column) const;
+    QVector<QVariant> rowValues(int row) const;
+    // The packed cells of a row as stored: a fetched row of an unkeyed query, or a keyed row
+    // decoded from the statement or read again by its rowid.
+    QByteArray packedRow(int row) const;
+    QByteArray readByRowid(qint64 rowid) const;
+    void remember(int row, QByteArray packed) const;
     sqlite3_stmt* prepare(const QString& sql);
     void bindParams(sqlite3_stmt* stmt);
-    bool fetchRow();
+    bool fetchRow(bool decode);
     void ensureFetched(int row);
     void setCurrent(int row);
     void requireOpen() const;
     void requireUpdatable() const;
     int requireField(const QString& name) const;
-    void applyRow(Row& row);
+    void runWrite(const QString& sql, const QVector<QVariant>& values);
+    void applyChange(int row, Change& change);
     void finalizeStatement();
 
     Connection* m_connection;
@@ -131,15 +140,23 @@ private:
     QHash<QString, int> m_columnIndex; // lower-case name to column
     bool m_hasRowid = false;
     QString m_table;
-    std::vector<Row> m_rows;
-    // Rows taken out by remove() and not yet deleted, each with the position it had, in the
-    // order removed (so cancelUpdates() can put them back in reverse).
-    struct Removed {
-        int position;
-        Row row;
-    };
-    std::vector<Removed> m_removed;
-    void applyRemovals();
+
+    // Rows of a keyed query (an updatable single-table SELECT): the rowid of each row in result
+    // order, 0 for an appended row not yet applied. A row is decoded when it is read: from the
+    // statement while it stands on the row, else by reading it again by rowid.
+    std::vector<qint64> m_rowids;
+    QString m_rereadSql;
+    mutable sqlite3_stmt* m_reread = nullptr;
+    // Decoded keyed rows by position, at most a few hundred (what a view shows, the current
+    // row), oldest dropped first.
+    mutable QHash<int, QByteArray> m_decoded;
+    mutable std::deque<int> m_decodedOrder;
+    // Rows of any other query, packed as stepped.
+    std::vector<QByteArray> m_packed;
+    // Pending changes by row position, and pending removals (position and rowid, in order).
+    std::map<int, Change> m_changes;
+    std::vector<std::pair<int, qint64>> m_removed;
+
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -103,8 +103,14 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     if (isConcealed(index.column()))
         return QString();
-    const QVariant value = m_dataset->valueAt(index.row(), index.column());
-    return value.isNull() ? QString() : value.toString();
+    // A shown row may be read again from the file; a failure shows an empty cell, and the
+    // next handler that reads the row reports it.
+    try {
+        const QVariant value = m_dataset->valueAt(index.row(), index.column());
+        return value.isNull() ? QString() : value.toString();
+    } catch (const std::exception&) {
+        return QString();
+    }
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {

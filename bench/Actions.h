@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class Session;
+
+// SQL an action needs, run directly on SQLite for comparison: prepared, bound, stepped.
+struct RawQuery {
+    QString sql;
+    QVariantList params;
+    int rows = -1; // rows to step; -1 steps to the end
+};
+
+// One thing a clerk does, in the order the benchmark does them: what the user does, and the SQL
+// that the action needs (what SQLite alone takes for it). An action without SQL of its own
+// (a move inside rows already read, a click on a shown row) has an empty list.
+struct Action {
+    QString name;
+    std::function<void(Session&, int run)> run;
+    QList<RawQuery> sql;
+};
+
+// Every action, in order, for a database of that many employees (see BenchData.h). New tabs
+// add theirs in Actions.cpp.
+QList<Action> benchActions(int employees);

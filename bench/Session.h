@@ -1,0 +1,52 @@
+#pragma once
+
+#include "store/Dataset.h"
+#include "ui/Environment.h"
+#include "ui/RecordNavigator.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class Vardeen;
+
+// One running program, driven the way a clerk drives it: controls are found by their names and
+// clicked or typed into; message boxes are counted and confirmations answered Yes.
+class Session {
+public:
+    explicit Session(const QString& programFolder);
+    ~Session();
+
+    // Creates both windows (their creation handlers run) and logs in as the administrator.
+    void startAndLogIn();
+
+    // The main window's control with that objectName; throws when there is none.
+    template <typename T> T* control(const QString& name) const {
+        T* found = mainWindow()->findChild<T*>(name);
+        if (!found)
+            missing(name);
+        return found;
+    }
+    QWidget* mainWindow() const;
+
+    void click(const QString& button);
+    void setText(const QString& box, const QString& text);
+    // The user's choice of a tab, by its caption: the tab change with the loading step.
+    void chooseTab(const QString& caption);
+    void chooseItem(const QString& radioGroup, int index);
+    void navigate(const QString& navigator, RecordNavigator::Button which);
+    // A click on a grid's cell (row, column 0), as the grid shows it.
+    void clickGridRow(const QString& grid, int row);
+
+    int messagesShown() const;
+    int errorsShown() const;
+
+private:
+    [[noreturn]] static void missing(const QString& name);
+
+    class Messages;
+    std::unique_ptr<Messages> m_messages;
+    SystemClock m_clock;
+    Environment m_environment;
+    std::unique_ptr<Vardeen> m_program;
+};

@@ -1,0 +1,260 @@
+// vardeen-bench: times the program's main actions on a large database against SQLite running
+// the same SQL, and reports peak memory. See README.md, "Benchmark".
+//
+//   vardeen-bench [--runs N] [--employees N] [--keep FOLDER]
+//
+// The parent builds a large and an empty database in a temporary folder, runs every action in
+// a child process per run (so each run starts cold and has its own peak memory), where the
+// actions' SQL then runs directly on SQLite too, and prints the medians.
+#include "Actions.h"
+#include "BenchData.h"
+#include "Session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Peak resident memory of this process so far, in kB (VmHWM).
+qint64 peakMemoryKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// --- Raw SQLite: the SQL of each action, directly --------------------------------------------
+
+double rawMilliseconds(sqlite3* db, const QList<RawQuery>& queries) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const RawQuery& q : queries) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = q.sql.toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        for (int i = 0; i < q.params.size(); ++i) {
+            const QVariant& v = q.params[i];
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()),
+                                  SQLITE_TRANSIENT);
+            }
+        }
+        int stepped = 0;
+        int rc = SQLITE_ROW;
+        while ((q.rows < 0 || stepped < q.rows) && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            ++stepped;
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// --- Child: one run of every action -------------------------------------------------------
+
+void settle() {
+    // Whatever the action posted (repaints, queued reactions) belongs to it.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int runChild(const QString& folder, int run, int employees) {
+    auto session = std::make_unique<Session>(folder);
+    QTextStream out(stdout);
+    const QList<Action> actions = benchActions(employees);
+    for (int i = 0; i < actions.size(); ++i) {
+        const int errorsBefore = session->errorsShown();
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            actions[i].run(*session, run);
+            settle();
+        } catch (const std::exception& e) {
+            out << "FAILED\t" << i << '\t' << e.what() << Qt::endl;
+            return 1;
+        }
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        out << "RESULT\t" << i << '\t' << ms << '\t' << peakMemoryKb() << '\t'
+            << session->errorsShown() - errorsBefore << Qt::endl;
+    }
+    // The same SQL directly, in the same process and minutes, once the memory is recorded and
+    // the program has closed its database (its open lists would hold the file's read lock).
+    session.reset();
+    sqlite3* db = nullptr;
+    // As the program opens its connections: no per-call mutex.
+    if (sqlite3_open_v2((folder + QStringLiteral("/VARDEEN.DB")).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        out << "FAILED\tSQLite\tcannot open the database" << Qt::endl;
+        return 1;
+    }
+    for (int i = 0; i < actions.size(); ++i)
+        if (!actions[i].sql.isEmpty())
+            out << "RAW\t" << i << '\t' << rawMilliseconds(db, actions[i].sql) << Qt::endl;
+    sqlite3_close(db);
+    return 0;
+}
+
+// --- Parent ---------------------------------------------------------------------------------
+
+struct RunResults {
+    std::map<int, std::vector<double>> ms;
+    std::map<int, std::vector<double>> rawMs;
+    std::map<int, std::vector<double>> ratio; // per run: program time over SQLite time
+    std::map<int, std::vector<double>> peakKb;
+    std::map<int, int> errors;
+};
+
+void runChildren(const QString& program, const QString& folder, int runs, int employees,
+                 RunResults& results) {
+    for (int run = 1; run <= runs; ++run) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(program, {QStringLiteral("--child"), folder, QString::number(run),
+                              QString::number(employees)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "run %d failed:\n%s%s\n", run,
+                         child.readAllStandardOutput().constData(),
+                         child.readAllStandardError().constData());
+            throw std::runtime_error("a benchmark run failed");
+        }
+        std::map<int, double> programMs;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() == 5 && f[0] == "RESULT") {
+                const int action = f[1].toInt();
+                programMs[action] = f[2].toDouble();
+                results.ms[action].push_back(f[2].toDouble());
+                results.peakKb[action].push_back(f[3].toDouble());
+                results.errors[action] += f[4].toInt();
+            } else if (f.size() == 3 && f[0] == "RAW") {
+                const int action = f[1].toInt();
+                const double raw = f[2].toDouble();
+                results.rawMs[action].push_back(raw);
+                if (raw > 0)
+                    results.ratio[action].push_back(programMs[action] / raw);
+            }
+        }
+        std::fprintf(stderr, ".");
+    }
+    std::fprintf(stderr, "\n");
+}
+
+int runParent(const QStringList& args) {
+    int runs = 5;
+    BenchSize size;
+    QString keep;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--employees"))
+            size.employees = std::max(2, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--keep"))
+            keep = args[i + 1];
+    }
+    QTemporaryDir temporary;
+    const QString root = keep.isEmpty() ? temporary.path() : keep;
+    const QString large = root + QStringLiteral("/large");
+    const QString empty = root + QStringLiteral("/empty");
+    QDir().mkpath(large);
+    QDir().mkpath(empty);
+    const QString largeDb = large + QStringLiteral("/VARDEEN.DB");
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!QFile::exists(largeDb)) {
+        std::fprintf(stderr, "Creating %d employees, %d contacts, %d violations in %s ...\n",
+                     size.employees, size.employees * size.contactsPerEmployee,
+                     size.employees * size.violationsPerEmployee, qPrintable(large));
+        createBenchDatabase(largeDb, size);
+        std::fprintf(stderr, "  done in %.1f s\n", double(timer.elapsed()) / 1000);
+    }
+    if (!QFile::exists(empty + QStringLiteral("/VARDEEN.DB")))
+        createBenchDatabase(empty + QStringLiteral("/VARDEEN.DB"), BenchSize{0, 0, 0});
+
+    const QString program = QCoreApplication::applicationFilePath();
+    const QList<Action> actions = benchActions(size.employees);
+    RunResults full;
+    RunResults bare;
+    std::fprintf(stderr, "%d runs on the large database ", runs);
+    runChildren(program, large, runs, size.employees, full);
+    std::fprintf(stderr, "%d runs on the empty database ", runs);
+    runChildren(program, empty, runs, size.employees, bare);
+
+    std::printf("\n%d employees, %d contacts, %d violations; median of %d runs\n\n", size.employees,
+                size.employees * size.contactsPerEmployee,
+                size.employees * size.violationsPerEmployee, runs);
+    std::printf("| %-44s | %10s | %9s | %6s | %8s | %10s |\n", "action", "program ms", "SQLite ms",
+                "ratio", "peak MB", "over empty");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(11, '-').c_str(), std::string(8, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(12, '-').c_str());
+    for (int i = 0; i < actions.size(); ++i) {
+        const double ms = median(full.ms[i]);
+        const double peak = median(full.peakKb[i]) / 1024;
+        const double growth = peak - median(bare.peakKb[i]) / 1024;
+        const QByteArray name =
+            (actions[i].name + (full.errors[i] ? QStringLiteral(" (error box!)") : QString()))
+                .toUtf8();
+        if (!full.rawMs[i].empty())
+            std::printf("| %-44s | %10.2f | %9.2f | %6.2f | %8.1f | %10.1f |\n", name.constData(),
+                        ms, median(full.rawMs[i]), median(full.ratio[i]), peak, growth);
+        else
+            std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |\n", name.constData(), ms,
+                        "-", "-", peak, growth);
+    }
+    std::printf("\nSQLite ms: the action's own SQL prepared and stepped directly, in the same run; "
+                "'-' where the action needs none.\nratio: the median of each run's program time "
+                "over its SQLite time.\npeak MB: the program's peak resident memory (VmHWM) after "
+                "the action; over empty: the same against a run on an empty database.\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc >= 5 && QByteArray(argv[1]) == "--child") {
+            int qtArgc = 1;
+            QApplication app(qtArgc, argv);
+            return runChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                            QByteArray(argv[4]).toInt());
+        }
+        QCoreApplication app(argc, argv);
+        return runParent(QCoreApplication::arguments());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vardeen-bench: %s\n", e.what());
+        return 1;
+    }
+}
