@@ -2,6 +2,9 @@
 
 #include "Session.h"
 
+#include "eeo/EeoClasses.h"
+#include "reporting/ReportQueries.h"
+
 namespace {
 
 using Button = RecordNavigator::Button;
@@ -18,6 +21,13 @@ RawQuery firstRowOfAll() {
 
 RawQuery selectById(const QString& id) {
     return {QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE ? ESCAPE '\\'"), {id}};
+}
+
+// A grid's first fetch: the rows it reads when a list opens.
+constexpr int kGridBatch = 64;
+
+RawQuery gridList(const QString& sql, const QVariantList& params = {}) {
+    return {sql, params, kGridBatch};
 }
 
 RawQuery employeeCount() {
@@ -40,6 +50,181 @@ void addNavigator(QList<Action>& actions, const QString& tab, const QString& nav
     actions.append({tab + QStringLiteral(": navigator Refresh"),
                     press(Button::Refresh),
                     {{kAll, {}, employees - 1}}});
+}
+
+// The tabs of one employee's rows. The "Employee" tab's loading step left the last employee
+// current; "Attendance" finds kFoundId, which then stays current.
+void addRelatedTabs(QList<Action>& a, int employees) {
+    const QString lastId = QString::number(100000 + employees);
+    a.append({QStringLiteral("Dependent and Contact: loading step"),
+              [](Session& s, int) { s.chooseTab(QStringLiteral("Dependent and Contact")); },
+              {selectById(lastId),
+               {QStringLiteral("SELECT * FROM Dependent WHERE IDQuery LIKE ? ESCAPE '\\' AND "
+                               "IDQuery BETWEEN ? AND ? ORDER BY rowid"),
+                {lastId, lastId, lastId}}}});
+
+    a.append({QStringLiteral("Disipline: loading step"),
+              [](Session& s, int) { s.chooseTab(QStringLiteral("Disipline")); },
+              {selectById(lastId),
+               firstRowOfAll(),
+               firstRowOfAll(),
+               {QStringLiteral("SELECT SUM(Points) FROM Disipline WHERE IDNumber LIKE ? ESCAPE "
+                               "'\\' AND IDNumber BETWEEN ? AND ?"),
+                {lastId, lastId, lastId}},
+               {QStringLiteral("SELECT * FROM Disipline WHERE IDNumber LIKE ? ESCAPE '\\' AND "
+                               "IDNumber BETWEEN ? AND ? ORDER BY rowid"),
+                {lastId, lastId, lastId}}}});
+    const QString start = QStringLiteral("2015-01-01");
+    const QString end = QStringLiteral("2020-12-31");
+    a.append({QStringLiteral("Disipline: Calculate points between dates"),
+              [start, end](Session& s, int) {
+                  s.click(QStringLiteral("BitBtn4"));
+                  s.setDate(QStringLiteral("StartDate"), start);
+                  s.setDate(QStringLiteral("EndDate"), end);
+                  s.click(QStringLiteral("CalculateBetween"));
+              },
+              {{QStringLiteral("SELECT SUM(points) AS Total FROM Disipline WHERE IDNumber = ? "
+                               "AND DisiplineDate BETWEEN ? AND ?"),
+                {lastId, start, end}},
+               {QStringLiteral("SELECT CAST(? AS TEXT)"), {10.0}},
+               {QStringLiteral("SELECT * FROM Disipline WHERE IDNumber LIKE ? ESCAPE '\\' AND "
+                               "IDNumber BETWEEN ? AND ? ORDER BY rowid"),
+                {lastId, lastId, lastId}}}});
+
+    a.append({QStringLiteral("Attendance: loading step"),
+              [](Session& s, int) { s.chooseTab(QStringLiteral("Attendance")); },
+              {selectById(lastId)}});
+    a.append({QStringLiteral("Attendance: find by ID"),
+              [](Session& s, int) {
+                  s.setText(QStringLiteral("AttendanceID"), kFoundId);
+                  s.click(QStringLiteral("AttendFindBtn"));
+              },
+              {{QStringLiteral("SELECT IDNumber, FirstName, MiddleName, LastName FROM Employee "
+                               "WHERE IDNumber LIKE ? ORDER BY rowid LIMIT 1"),
+                {kFoundId + QLatin1Char('%')}},
+               {QStringLiteral("SELECT count(*) FROM Attendance"), {}},
+               {QStringLiteral("SELECT max(QueryID) FROM Attendance"), {}}}});
+    a.append({QStringLiteral("Attendance: History grid"),
+              [](Session& s, int) { s.click(QStringLiteral("ViewHistoryBtn")); },
+              {gridList(QStringLiteral("SELECT employeeid, Startdate, EndDate, Reason, QueryId "
+                                       "FROM Attendance WHERE EmployeeID = ? ORDER BY StartDate "
+                                       "DESC"),
+                        {kFoundId})}});
+    a.append({QStringLiteral("Attendance: close the History grid"),
+              [](Session& s, int) { s.click(QStringLiteral("BitBtn9")); },
+              {}});
+
+    a.append({QStringLiteral("History: loading step"),
+              [](Session& s, int) { s.chooseTab(QStringLiteral("History")); },
+              {selectById(kFoundId),
+               gridList(QStringLiteral("SELECT employeeid, Date, Type, Detail FROM Promotions "
+                                       "WHERE EmployeeID = ? ORDER BY Date DESC"),
+                        {kFoundId})}});
+}
+
+// The status lists of the employee reports panel: its count, then its list.
+void addStatusList(QList<Action>& a, const QString& caption, const QString& button,
+                   const QString& where) {
+    a.append({QStringLiteral("Reports: ") + caption,
+              [button](Session& s, int) {
+                  s.click(QStringLiteral("BitBtn11"));
+                  s.click(button);
+              },
+              {{QStringLiteral("SELECT count(*) FROM Employee where ") + where, {}},
+               gridList(QStringLiteral("SELECT IDNumber, Status, FirstName,MiddleName,LastName "
+                                       "FROM Employee where ") +
+                        where)}});
+}
+
+void addEeoAndReports(QList<Action>& a) {
+    a.append(
+        {QStringLiteral("EEOC: loading step"),
+         [](Session& s, int) { s.chooseTab(QStringLiteral("EEOC")); },
+         {selectById(kFoundId),
+          {QStringLiteral("SELECT * FROM EEOC WHERE IDNumber LIKE ? ESCAPE '\\'"), {kFoundId}}}});
+    const QString category = EeoClasses::categoryTexts().at(0);
+    a.append({QStringLiteral("EEOC: Category Count"),
+              [](Session& s, int) {
+                  s.click(QStringLiteral("ShowCatgPanel"));
+                  s.chooseItem(QStringLiteral("RadioGroup9"), 0);
+                  s.click(QStringLiteral("CalcCategory"));
+              },
+              {{QStringLiteral("SELECT COUNT(*) FROM EEOC WHERE categories = ? AND active = ?"),
+                {category, QStringLiteral("Active")}}}});
+    const QString race = EeoClasses::raceTexts().at(1);
+    a.append({QStringLiteral("EEOC: Race Count"),
+              [](Session& s, int) {
+                  s.click(QStringLiteral("ShowRacePanel"));
+                  s.chooseItem(QStringLiteral("RadioGroup10"), 1);
+                  s.click(QStringLiteral("RaceCalculate"));
+              },
+              {{QStringLiteral("SELECT COUNT(*) FROM EEOC WHERE Male = ? AND active = ?"),
+                {race, QStringLiteral("Active")}},
+               {QStringLiteral("SELECT COUNT(*) FROM EEOC WHERE Female = ? AND active = ?"),
+                {race, QStringLiteral("Active")}}}});
+    a.append({QStringLiteral("EEOC: EEOC Form grid"),
+              [](Session& s, int) { s.click(QStringLiteral("EEOCForm")); },
+              {gridList(QStringLiteral("SELECT categories, Male, Female, COUNT(*) as "
+                                       "Employee_Count FROM EEOC WHERE Active = 'Active' GROUP "
+                                       "BY categories, Male, Female;"))}});
+
+    a.append({QStringLiteral("Reports: loading step"),
+              [](Session& s, int) { s.chooseTab(QStringLiteral("Reports")); },
+              {}});
+    addStatusList(a, QStringLiteral("All Active"), QStringLiteral("ListActive"),
+                  QStringLiteral("Status = 'Active'"));
+    a.append({QStringLiteral("Reports: All Union"),
+              [](Session& s, int) {
+                  s.click(QStringLiteral("BitBtn11"));
+                  s.click(QStringLiteral("AllunionBtn"));
+              },
+              {{QStringLiteral("SELECT count(*) FROM Employee where Payroll = 'Union'"), {}},
+               gridList(QStringLiteral("SELECT IDNumber, FirstName,MiddleName,LastName, Status, "
+                                       "HireDate FROM Employee where Payroll = 'Union'"))}});
+    a.append({QStringLiteral("Reports: Birthday list"),
+              [](Session& s, int) {
+                  s.click(QStringLiteral("btnEvents"));
+                  s.click(QStringLiteral("btnBirthday"));
+              },
+              {gridList(ReportQueries::kBirthday)}});
+    a.append({QStringLiteral("Reports: Years of Service list"),
+              [](Session& s, int) {
+                  s.click(QStringLiteral("BitBtn11"));
+                  s.click(QStringLiteral("yearsofservBtn"));
+              },
+              {gridList(ReportQueries::kYearsOfService)}});
+    const QString start = QStringLiteral("2015-01-01");
+    const QString end = QStringLiteral("2020-12-31");
+    a.append({QStringLiteral("Reports: accrued points search"),
+              [start, end](Session& s, int) {
+                  s.click(QStringLiteral("CalcAccruedDisipl"));
+                  s.setDate(QStringLiteral("StartDate1"), start);
+                  s.setDate(QStringLiteral("EndDate1"), end);
+                  s.setText(QStringLiteral("HowMany"), QStringLiteral("5"));
+                  s.click(QStringLiteral("CalculatePoints"));
+              },
+              // Named parameters bind by position too, in their order of appearance.
+              {gridList(ReportQueries::kAccruedPoints, {start, end, 5.0})}});
+    a.append({QStringLiteral("Reports: dependents of active employees"),
+              [](Session& s, int) {
+                  s.click(QStringLiteral("OpenDepenReports"));
+                  s.click(QStringLiteral("FindDepen"));
+              },
+              {gridList(ReportQueries::kActiveDependents)}});
+    a.append({QStringLiteral("Reports: dependents, all listed"),
+              [](Session& s, int) {
+                  s.click(QStringLiteral("OpenDepenReports"));
+                  s.click(QStringLiteral("FindDepend2"));
+              },
+              {gridList(ReportQueries::kAllDependents)}});
+
+    a.append({QStringLiteral("Setup System: accounts grid"),
+              [](Session& s, int) {
+                  s.chooseTab(QStringLiteral("Setup System"));
+                  s.click(QStringLiteral("btnOpenPassChange"));
+              },
+              {gridList(QStringLiteral("Select UserID,RealName,UserName,UserPass,rowid AS "
+                                       "RowIdentity From Setup"))}});
 }
 
 QList<Action> makeActions(int employees) {
@@ -124,6 +309,8 @@ QList<Action> makeActions(int employees) {
                 {QString::number(100000 + employees)}},
                firstRowOfAll(),
                firstRowOfAll()}});
+    addRelatedTabs(a, employees);
+    addEeoAndReports(a);
     return a;
 }
 

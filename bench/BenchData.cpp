@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include "eeo/EeoClasses.h"
 #include "store/Schema.h"
 
 #include <QByteArray>
@@ -87,7 +88,23 @@ void addEmployees(sqlite3* db, const BenchSize& size) {
                           "?, ?, ?)");
     Statement violation(db, "INSERT INTO Disipline (IDNumber, Name, DisiplineDate, Points, "
                             "Reason) VALUES (?, ?, ?, ?, ?)");
+    Statement absence(db, "INSERT INTO Attendance (EmployeeID, StartDate, EndDate, Reason, "
+                          "QueryID) VALUES (?, ?, ?, ?, ?)");
+    Statement promotion(db, "INSERT INTO Promotions (EmployeeID, Date, Type, Detail, QueryID) "
+                            "VALUES (?, ?, ?, ?, ?)");
+    Statement eeo(db, "INSERT INTO EEOC (IDNumber, QueryID, Counter, Active, Categories, Sex, "
+                      "Race, Male, Female) VALUES (?, ?, ?, 'Active', ?, ?, ?, ?, ?)");
     const QByteArray payrolls[] = {"Hourly", "Salaried", "Union", "Commission"};
+    const QByteArray promotionTypes[] = {"NEW HIRE", "PROMOTION", "TRANSFER", "DEMOTION"};
+    QList<QByteArray> categories;
+    for (const QString& text : EeoClasses::categoryTexts())
+        categories.append(text.toUtf8());
+    QList<QByteArray> races;
+    for (const QString& text : EeoClasses::raceTexts())
+        races.append(text.toUtf8());
+    const QByteArray noRace = EeoClasses::noRace().toUtf8();
+    qint64 absenceKey = 0;
+    qint64 promotionKey = 0;
     for (int i = 1; i <= size.employees; ++i) {
         const QByteArray id = number(100000 + i);
         const QByteArray first = "First" + number(i);
@@ -141,6 +158,33 @@ void addEmployees(sqlite3* db, const BenchSize& size) {
                 .real(4, 0.5 + v % 4)
                 .text(5, "Late arrival")
                 .run();
+        for (int a = 0; a < size.absencesPerEmployee; ++a)
+            absence.text(1, id)
+                .text(2, isoDate(i + a, 2018))
+                .text(3, isoDate(i + a + 1, 2018))
+                .text(4, "Sick")
+                .integer(5, ++absenceKey)
+                .run();
+        for (int p = 0; p < size.promotionsPerEmployee; ++p)
+            promotion.text(1, id)
+                .text(2, isoDate(i + p, 1990))
+                .text(3, promotionTypes[(i + p) % 4])
+                .text(4, "Production Associate " + number((i + p) % 50))
+                .integer(5, ++promotionKey)
+                .run();
+        if (size.eeoRecords) {
+            const bool male = i % 2 == 0;
+            const QByteArray& race = races[i % races.size()];
+            eeo.text(1, id)
+                .text(2, id)
+                .integer(3, 100000 + i)
+                .text(4, categories[i % categories.size()])
+                .text(5, male ? QByteArray("Male") : QByteArray("Female"))
+                .text(6, race)
+                .text(7, male ? race : noRace)
+                .text(8, male ? noRace : race)
+                .run();
+        }
     }
 }
 

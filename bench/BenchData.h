@@ -9,6 +9,9 @@ struct BenchSize {
     int employees = 100000;
     int contactsPerEmployee = 3;    // Dependent rows
     int violationsPerEmployee = 10; // Disipline rows
+    int absencesPerEmployee = 3;    // Attendance rows
+    int promotionsPerEmployee = 2;  // Promotions rows
+    bool eeoRecords = true;         // one EEOC row per employee
 };
 
 // Creates the database file at path; an empty size gives the initial state (no employee).

@@ -3,6 +3,7 @@
 #include "app/LoginWindow.h"
 #include "app/Vardeen.h"
 #include "ui/DataGrid.h"
+#include "ui/DateEdit.h"
 #include "ui/RadioGroup.h"
 
 #include <QAbstractButton>
@@ -74,6 +75,10 @@ void Session::click(const QString& button) {
 
 void Session::setText(const QString& box, const QString& text) {
     control<QLineEdit>(box)->setText(text);
+}
+
+void Session::setDate(const QString& box, const QString& text) {
+    control<DateEdit>(box)->setText(text);
 }
 
 void Session::chooseTab(const QString& caption) {

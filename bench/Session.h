@@ -31,6 +31,7 @@ public:
 
     void click(const QString& button);
     void setText(const QString& box, const QString& text);
+    void setDate(const QString& box, const QString& text);
     // The user's choice of a tab, by its caption: the tab change with the loading step.
     void chooseTab(const QString& caption);
     void chooseItem(const QString& radioGroup, int index);

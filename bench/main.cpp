@@ -61,6 +61,8 @@ double rawMilliseconds(sqlite3* db, const QList<RawQuery>& queries) {
             const QVariant& v = q.params[i];
             if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
                 sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(stmt, i + 1, v.toDouble());
             else {
                 const QByteArray text = v.toString().toUtf8();
                 sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()),
