@@ -5,6 +5,7 @@
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/IdleTimer.h"
+#include "ui/NamedControls.h"
 #include "ui/RadioGroup.h"
 #include "ui/SecretCellDelegate.h"
 #include "ui/Workspace.h"
@@ -50,26 +51,6 @@ const QStringList kPointsHelp = {
     QString(),
     QStringLiteral("Vardeen 4.02 Employee System")};
 
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->hide();
-    return frame;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* pushButton = new QPushButton(caption, parent);
-    pushButton->setObjectName(name);
-    return pushButton;
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    return box;
-}
-
 qint64 countAccounts(Dataset& work) {
     work.close();
     work.setSql(QStringLiteral("SELECT count(*) FROM Setup"));
@@ -89,13 +70,14 @@ SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
     title->setFont(font);
     layout->addWidget(title);
 
-    btnOpenPassChange = button(this, QStringLiteral("btnOpenPassChange"),
-                               QStringLiteral("Change Or Delete Password"));
-    btnOpenAddNewPass =
-        button(this, QStringLiteral("btnOpenAddNewPass"), QStringLiteral("Add A New Password"));
-    btnHelpPoints = button(this, QStringLiteral("btnHelpPoints"),
-                           QStringLiteral("Help - Disipline, About Points"));
-    ShutdownTime = button(this, QStringLiteral("ShutdownTime"), QStringLiteral("Inactivity Timer"));
+    btnOpenPassChange = namedButton(this, QStringLiteral("btnOpenPassChange"),
+                                    QStringLiteral("Change Or Delete Password"));
+    btnOpenAddNewPass = namedButton(this, QStringLiteral("btnOpenAddNewPass"),
+                                    QStringLiteral("Add A New Password"));
+    btnHelpPoints = namedButton(this, QStringLiteral("btnHelpPoints"),
+                                QStringLiteral("Help - Disipline, About Points"));
+    ShutdownTime =
+        namedButton(this, QStringLiteral("ShutdownTime"), QStringLiteral("Inactivity Timer"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* each : {btnOpenPassChange, btnOpenAddNewPass, btnHelpPoints, ShutdownTime})
         buttons->addWidget(each);
@@ -162,7 +144,8 @@ SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
 }
 
 void SetupTab::buildAccountPanels() {
-    Panel42 = panel(this, QStringLiteral("Panel42"));
+    Panel42 =
+        namedPanel(this, QStringLiteral("Panel42"), PanelStart::Hidden, PanelFill::Transparent);
     DBGrid9 = new DataGrid(Panel42);
     DBGrid9->setObjectName(QStringLiteral("DBGrid9"));
     DBGrid9->setEditable(true);
@@ -182,10 +165,10 @@ void SetupTab::buildAccountPanels() {
     PickedCell->setObjectName(QStringLiteral("PickedCell"));
     PickedCell->setReadOnly(true);
     ChangePass =
-        button(Panel42, QStringLiteral("ChangePass"), QStringLiteral("CHANGE SELECTED CELL"));
+        namedButton(Panel42, QStringLiteral("ChangePass"), QStringLiteral("CHANGE SELECTED CELL"));
     DeletePass =
-        button(Panel42, QStringLiteral("DeletePass"), QStringLiteral("DELETE SELECTED ROW"));
-    CancelChange = button(Panel42, QStringLiteral("CancelChange"), QStringLiteral("CANCEL"));
+        namedButton(Panel42, QStringLiteral("DeletePass"), QStringLiteral("DELETE SELECTED ROW"));
+    CancelChange = namedButton(Panel42, QStringLiteral("CancelChange"), QStringLiteral("CANCEL"));
 
     auto* changeLayout = new QGridLayout(Panel42);
     changeLayout->addWidget(DBGrid9, 0, 0, 1, 3);
@@ -199,15 +182,17 @@ void SetupTab::buildAccountPanels() {
     changeLayout->addWidget(DeletePass, 4, 1);
     changeLayout->addWidget(CancelChange, 4, 2);
 
-    Panel43 = panel(this, QStringLiteral("Panel43"));
-    edtRealName = textBox(Panel43, QStringLiteral("edtRealName"), QStringLiteral("Real Name"));
-    edtUserName = textBox(Panel43, QStringLiteral("edtUserName"), QStringLiteral("User Name"));
-    edtUserPass = textBox(Panel43, QStringLiteral("edtUserPass"), QStringLiteral("Password"));
+    Panel43 =
+        namedPanel(this, QStringLiteral("Panel43"), PanelStart::Hidden, PanelFill::Transparent);
+    edtRealName = namedTextBox(Panel43, QStringLiteral("edtRealName"), QStringLiteral("Real Name"));
+    edtUserName = namedTextBox(Panel43, QStringLiteral("edtUserName"), QStringLiteral("User Name"));
+    edtUserPass = namedTextBox(Panel43, QStringLiteral("edtUserPass"), QStringLiteral("Password"));
     // A password being typed is not shown in clear.
     edtUserPass->setEchoMode(QLineEdit::Password);
-    edtJobTitle = textBox(Panel43, QStringLiteral("edtJobTitle"), QStringLiteral("Job Title"));
-    btnAddNewPass = button(Panel43, QStringLiteral("btnAddNewPass"), QStringLiteral("ADD NEW"));
-    CancelPass = button(Panel43, QStringLiteral("CancelPass"), QStringLiteral("CANCEL"));
+    edtJobTitle = namedTextBox(Panel43, QStringLiteral("edtJobTitle"), QStringLiteral("Job Title"));
+    btnAddNewPass =
+        namedButton(Panel43, QStringLiteral("btnAddNewPass"), QStringLiteral("ADD NEW"));
+    CancelPass = namedButton(Panel43, QStringLiteral("CancelPass"), QStringLiteral("CANCEL"));
 
     auto* addLayout = new QGridLayout(Panel43);
     auto* caption = new QLabel(QStringLiteral("Login Info -CASE SENSITIVE"), Panel43);
@@ -242,12 +227,13 @@ void SetupTab::buildHelp() {
     PointsMemo->setMinimumHeight(lines);
     PointsMemo->setMaximumHeight(lines);
     PointsMemo->hide();
-    btnCloseHelp = button(this, QStringLiteral("btnCloseHelp"), QStringLiteral("Close Help"));
+    btnCloseHelp = namedButton(this, QStringLiteral("btnCloseHelp"), QStringLiteral("Close Help"));
     btnCloseHelp->hide();
 }
 
 void SetupTab::buildTimerPanel() {
-    TimerPanel = panel(this, QStringLiteral("TimerPanel"));
+    TimerPanel =
+        namedPanel(this, QStringLiteral("TimerPanel"), PanelStart::Hidden, PanelFill::Transparent);
     RadioGroup12 = new RadioGroup(QStringLiteral("Time"),
                                   {QStringLiteral("10 Minutes"), QStringLiteral("15 Minutes"),
                                    QStringLiteral("30 Minutes"), QStringLiteral("1 Hour"),
@@ -257,8 +243,8 @@ void SetupTab::buildTimerPanel() {
     OnOffTimer = new RadioGroup(QStringLiteral("On Off"),
                                 {QStringLiteral("On"), QStringLiteral("Off")}, TimerPanel);
     OnOffTimer->setObjectName(QStringLiteral("OnOffTimer"));
-    btnSetTimer = button(TimerPanel, QStringLiteral("btnSetTimer"), QStringLiteral("Set"));
-    btnShutdown = button(TimerPanel, QStringLiteral("btnShutdown"), QStringLiteral("Close"));
+    btnSetTimer = namedButton(TimerPanel, QStringLiteral("btnSetTimer"), QStringLiteral("Set"));
+    btnShutdown = namedButton(TimerPanel, QStringLiteral("btnShutdown"), QStringLiteral("Close"));
 
     auto* timerLayout = new QGridLayout(TimerPanel);
     timerLayout->addWidget(new QLabel(QStringLiteral("Shutdown After Inactivity"), TimerPanel), 0,

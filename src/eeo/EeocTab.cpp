@@ -7,6 +7,7 @@
 #include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
+#include "ui/NamedControls.h"
 #include "ui/RadioGroup.h"
 #include "ui/Workspace.h"
 
@@ -23,26 +24,11 @@ namespace {
 const QString kActive = QStringLiteral("Active");
 const QString kNoneSelected = QStringLiteral("No Category Selected");
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 RadioGroup* radioGroup(QWidget* parent, const QString& name, const QString& title,
                        const QStringList& items) {
     auto* group = new RadioGroup(title, items, parent);
     group->setObjectName(name);
     return group;
-}
-
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setAutoFillBackground(true);
-    frame->hide();
-    return frame;
 }
 
 QLabel* boldLabel(QWidget* parent, const QString& text, int sizeStep = 0) {
@@ -93,9 +79,11 @@ EeocTab::EeocTab(Workspace& workspace, QWidget* parent)
 
     auto* counts = new QHBoxLayout;
     auto* openers = new QVBoxLayout;
-    ShowCatgPanel = button(this, QStringLiteral("ShowCatgPanel"), QStringLiteral("Category Count"));
-    ShowRacePanel = button(this, QStringLiteral("ShowRacePanel"), QStringLiteral("Race Count"));
-    EEOCForm = button(this, QStringLiteral("EEOCForm"), QStringLiteral("EEOC Form"));
+    ShowCatgPanel =
+        namedButton(this, QStringLiteral("ShowCatgPanel"), QStringLiteral("Category Count"));
+    ShowRacePanel =
+        namedButton(this, QStringLiteral("ShowRacePanel"), QStringLiteral("Race Count"));
+    EEOCForm = namedButton(this, QStringLiteral("EEOCForm"), QStringLiteral("EEOC Form"));
     openers->addWidget(ShowCatgPanel);
     openers->addWidget(ShowRacePanel);
     openers->addWidget(EEOCForm);
@@ -127,7 +115,8 @@ QWidget* EeocTab::buildForm() {
     source->addWidget(new QLabel(QStringLiteral("Employee Record"), form));
     top->addLayout(source);
     top->addSpacing(24);
-    UpdateEEOC = button(form, QStringLiteral("UpdateEEOC"), QStringLiteral("Update Record For:"));
+    UpdateEEOC =
+        namedButton(form, QStringLiteral("UpdateEEOC"), QStringLiteral("Update Record For:"));
     top->addWidget(UpdateEEOC);
     EEOCNAME = boldLabel(form, QStringLiteral("EEOCNAME"));
     EEOCNAME->setObjectName(QStringLiteral("EEOCNAME"));
@@ -152,12 +141,16 @@ QWidget* EeocTab::buildForm() {
 }
 
 QWidget* EeocTab::buildCategoryPanel() {
-    CatgPanel = panel(this, QStringLiteral("CatgPanel"));
+    CatgPanel =
+        namedPanel(this, QStringLiteral("CatgPanel"), PanelStart::Hidden, PanelFill::Background);
     RadioGroup9 = radioGroup(CatgPanel, QStringLiteral("RadioGroup9"), QStringLiteral("Categories"),
                              EeoClasses::categoryCaptions());
-    ClearRadioGrp9 = button(CatgPanel, QStringLiteral("ClearRadioGrp9"), QStringLiteral("Reset"));
-    CalcCategory = button(CatgPanel, QStringLiteral("CalcCategory"), QStringLiteral("Calculate"));
-    CloseCatPanel = button(CatgPanel, QStringLiteral("CloseCatPanel"), QStringLiteral("Close"));
+    ClearRadioGrp9 =
+        namedButton(CatgPanel, QStringLiteral("ClearRadioGrp9"), QStringLiteral("Reset"));
+    CalcCategory =
+        namedButton(CatgPanel, QStringLiteral("CalcCategory"), QStringLiteral("Calculate"));
+    CloseCatPanel =
+        namedButton(CatgPanel, QStringLiteral("CloseCatPanel"), QStringLiteral("Close"));
     auto* grid = new QGridLayout(CatgPanel);
     grid->addWidget(
         boldLabel(CatgPanel,
@@ -172,14 +165,18 @@ QWidget* EeocTab::buildCategoryPanel() {
 }
 
 QWidget* EeocTab::buildRacePanel() {
-    RacePanel = panel(this, QStringLiteral("RacePanel"));
+    RacePanel =
+        namedPanel(this, QStringLiteral("RacePanel"), PanelStart::Hidden, PanelFill::Background);
     RadioGroup10 = radioGroup(RacePanel, QStringLiteral("RadioGroup10"), QStringLiteral("Male"),
                               EeoClasses::raceCaptions());
     RadioGroup11 = radioGroup(RacePanel, QStringLiteral("RadioGroup11"), QStringLiteral("Female"),
                               EeoClasses::raceCaptions());
-    RaceCalculate = button(RacePanel, QStringLiteral("RaceCalculate"), QStringLiteral("Calculate"));
-    ClearRadioGrp10 = button(RacePanel, QStringLiteral("ClearRadioGrp10"), QStringLiteral("Reset"));
-    CloseRacePanel = button(RacePanel, QStringLiteral("CloseRacePanel"), QStringLiteral("Close"));
+    RaceCalculate =
+        namedButton(RacePanel, QStringLiteral("RaceCalculate"), QStringLiteral("Calculate"));
+    ClearRadioGrp10 =
+        namedButton(RacePanel, QStringLiteral("ClearRadioGrp10"), QStringLiteral("Reset"));
+    CloseRacePanel =
+        namedButton(RacePanel, QStringLiteral("CloseRacePanel"), QStringLiteral("Close"));
     auto* grid = new QGridLayout(RacePanel);
     grid->addWidget(
         boldLabel(RacePanel, QStringLiteral("Active Employee Race Count - Pick From List")), 0, 0,
@@ -194,11 +191,12 @@ QWidget* EeocTab::buildRacePanel() {
 }
 
 QWidget* EeocTab::buildFormPanel() {
-    EEOCCalc = panel(this, QStringLiteral("EEOCCalc"));
+    EEOCCalc =
+        namedPanel(this, QStringLiteral("EEOCCalc"), PanelStart::Hidden, PanelFill::Background);
     DBGrid5 = new DataGrid(EEOCCalc);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     DBGrid5->setDataset(&m_ws.query(7));
-    BitBtn7 = button(EEOCCalc, QStringLiteral("BitBtn7"), QStringLiteral("Close"));
+    BitBtn7 = namedButton(EEOCCalc, QStringLiteral("BitBtn7"), QStringLiteral("Close"));
     auto* grid = new QGridLayout(EEOCCalc);
     auto* title = new QVBoxLayout;
     title->setSpacing(0);

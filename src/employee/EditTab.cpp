@@ -11,6 +11,7 @@
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MaskedEdit.h"
+#include "ui/NamedControls.h"
 #include "ui/RadioGroup.h"
 #include "ui/ReadOnlyBox.h"
 #include "ui/RecordNavigator.h"
@@ -97,24 +98,12 @@ DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
     return box;
 }
 
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& startText) {
-    auto* box = new QLineEdit(startText, parent);
-    box->setObjectName(name);
-    return box;
-}
-
 ReadOnlyBox* redBox(QWidget* parent, const QString& name, const QString& startText) {
     auto* box = new ReadOnlyBox(parent);
     box->setObjectName(name);
     box->setText(startText);
     box->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold;"));
     return box;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 QFormLayout* formColumn() {
@@ -138,12 +127,12 @@ EditTab::EditTab(Workspace& workspace, QWidget* parent)
     Panel12 = new NewEmployeePanel(m_ws, *this, this);
     Panel12->hide();
     FirstArrow = Panel12->FirstArrow;
-    Query = button(this, QStringLiteral("Query"), QStringLiteral("Get Last Employee Record"));
+    Query = namedButton(this, QStringLiteral("Query"), QStringLiteral("Get Last Employee Record"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->setMaximumWidth(140);
-    Search = button(this, QStringLiteral("Search"), QStringLiteral("Records Search"));
+    Search = namedButton(this, QStringLiteral("Search"), QStringLiteral("Records Search"));
     Tab2ID = makeIdBox(QStringLiteral("Tab2ID"));
     QFont captionFont = font();
     captionFont.setBold(true);
@@ -182,7 +171,7 @@ EditTab::EditTab(Workspace& workspace, QWidget* parent)
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&m_ws.query(3));
     DBNavigator1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    Post = button(this, QStringLiteral("Post"), QStringLiteral("Write Changes"));
+    Post = namedButton(this, QStringLiteral("Post"), QStringLiteral("Write Changes"));
     QFont postFont = Post->font();
     postFont.setBold(true);
     Post->setFont(postFont);
@@ -277,12 +266,12 @@ void EditTab::buildEditArea(QWidget* area) {
     SocSecMask1 = new MaskedEdit(kSocSecMask, area);
     SocSecMask1->setObjectName(QStringLiteral("SocSecMask1"));
     SocSecMask1->setReadOnly(true);
-    FirstName = textBox(area, QStringLiteral("FirstName"), QStringLiteral("FirstName"));
-    MiddleName = textBox(area, QStringLiteral("MiddleName"), QStringLiteral("MiddleName"));
-    LastName = textBox(area, QStringLiteral("LastName"), QStringLiteral("LastName"));
-    Suffix = textBox(area, QStringLiteral("Suffix"), QStringLiteral("Suffix"));
-    Title = textBox(area, QStringLiteral("Title"), QStringLiteral("Title"));
-    SecLevel = textBox(area, QStringLiteral("SecLevel"), QString());
+    FirstName = namedTextBox(area, QStringLiteral("FirstName"), QStringLiteral("FirstName"));
+    MiddleName = namedTextBox(area, QStringLiteral("MiddleName"), QStringLiteral("MiddleName"));
+    LastName = namedTextBox(area, QStringLiteral("LastName"), QStringLiteral("LastName"));
+    Suffix = namedTextBox(area, QStringLiteral("Suffix"), QStringLiteral("Suffix"));
+    Title = namedTextBox(area, QStringLiteral("Title"), QStringLiteral("Title"));
+    SecLevel = namedTextBox(area, QStringLiteral("SecLevel"), QString());
     SecLevel->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), SecLevel));
     edRecords = redBox(area, QStringLiteral("edRecords"), QString());
@@ -298,18 +287,18 @@ void EditTab::buildEditArea(QWidget* area) {
     TermDateEdit = usDateBox(area, QStringLiteral("TermDateEdit"), kLaterDateTip);
     TermDateEdit->setMinimumDate(QDate(1930, 1, 1));
     TermDateEdit->setMaximumDate(QDate(2300, 1, 1));
-    TermReason = textBox(area, QStringLiteral("TermReason"), QStringLiteral("TermReason"));
+    TermReason = namedTextBox(area, QStringLiteral("TermReason"), QStringLiteral("TermReason"));
     Phone1Mask = new MaskedEdit(kPhoneMask, area);
     Phone1Mask->setObjectName(QStringLiteral("Phone1Mask"));
     Phone2Mask = new MaskedEdit(kPhoneMask, area);
     Phone2Mask->setObjectName(QStringLiteral("Phone2Mask"));
-    EMail = textBox(area, QStringLiteral("EMail"), QStringLiteral("EMail"));
+    EMail = namedTextBox(area, QStringLiteral("EMail"), QStringLiteral("EMail"));
 
-    Address1 = textBox(area, QStringLiteral("Address1"), QStringLiteral("Address1"));
-    Address2 = textBox(area, QStringLiteral("Address2"), QStringLiteral("Address2"));
-    City = textBox(area, QStringLiteral("City"), QStringLiteral("City"));
-    State = textBox(area, QStringLiteral("State"), QStringLiteral("State"));
-    ZipCode = textBox(area, QStringLiteral("ZipCode"), QStringLiteral("ZipCode"));
+    Address1 = namedTextBox(area, QStringLiteral("Address1"), QStringLiteral("Address1"));
+    Address2 = namedTextBox(area, QStringLiteral("Address2"), QStringLiteral("Address2"));
+    City = namedTextBox(area, QStringLiteral("City"), QStringLiteral("City"));
+    State = namedTextBox(area, QStringLiteral("State"), QStringLiteral("State"));
+    ZipCode = namedTextBox(area, QStringLiteral("ZipCode"), QStringLiteral("ZipCode"));
 
     ISOBirthday = new DateEdit(QStringLiteral("ISOBirthday"), DateEdit::Form::Iso, area);
     ISOBirthday->hide();
@@ -374,9 +363,10 @@ void EditTab::buildSearch() {
         {QStringLiteral("By Last Name"), QStringLiteral("By ID Number"), QStringLiteral("By SS#")},
         SearchBox);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    SearchEditBox = textBox(SearchBox, QStringLiteral("SearchEditBox"), QString());
-    FindButton = button(SearchBox, QStringLiteral("FindButton"), QStringLiteral("Find"));
-    CloseFindPanel = button(SearchBox, QStringLiteral("CloseFindPanel"), QStringLiteral("Close"));
+    SearchEditBox = namedTextBox(SearchBox, QStringLiteral("SearchEditBox"), QString());
+    FindButton = namedButton(SearchBox, QStringLiteral("FindButton"), QStringLiteral("Find"));
+    CloseFindPanel =
+        namedButton(SearchBox, QStringLiteral("CloseFindPanel"), QStringLiteral("Close"));
     auto* searchLayout = new QVBoxLayout(SearchBox);
     searchLayout->addWidget(RadioGroup1);
     searchLayout->addWidget(new QLabel(QStringLiteral("ENTER YOUR SEARCH TERM HERE"), SearchBox));
@@ -395,10 +385,10 @@ void EditTab::buildSearch() {
     DBGrid1 = new DataGrid(Panel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(&m_ws.query(2));
-    EditRecordBtn = button(Panel1, QStringLiteral("EditRecordBtn"),
-                           QStringLiteral("Select One From Above and Click Here"));
+    EditRecordBtn = namedButton(Panel1, QStringLiteral("EditRecordBtn"),
+                                QStringLiteral("Select One From Above and Click Here"));
     ClosePanel =
-        button(Panel1, QStringLiteral("ClosePanel"), QStringLiteral("Or Close This Search"));
+        namedButton(Panel1, QStringLiteral("ClosePanel"), QStringLiteral("Or Close This Search"));
     auto* results = new QGridLayout(Panel1);
     results->setContentsMargins(4, 4, 4, 4);
     results->addWidget(DBGrid1, 0, 0);

@@ -6,6 +6,7 @@
 #include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
+#include "ui/NamedControls.h"
 #include "ui/RadioGroup.h"
 #include "ui/ReadOnlyBox.h"
 #include "ui/RecordNavigator.h"
@@ -37,20 +38,6 @@ QLabel* displayLabel(QWidget* parent, const QString& name, const QString& design
     label->setObjectName(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
-}
-
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->hide();
-    return frame;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* pushButton = new QPushButton(caption, parent);
-    pushButton->setObjectName(name);
-    return pushButton;
 }
 
 // First, middle and last name and suffix; the first separator differs between the fills.
@@ -229,12 +216,13 @@ QWidget* EmployeeTab::buildSearchColumn() {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    Emp_Record_Search_Btn =
-        button(column, QStringLiteral("Emp_Record_Search_Btn"), QStringLiteral("Record Search"));
+    Emp_Record_Search_Btn = namedButton(column, QStringLiteral("Emp_Record_Search_Btn"),
+                                        QStringLiteral("Record Search"));
     Emp_Record_Search_Btn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     layout->addWidget(Emp_Record_Search_Btn);
 
-    Panel8 = panel(column, QStringLiteral("Panel8"));
+    Panel8 =
+        namedPanel(column, QStringLiteral("Panel8"), PanelStart::Hidden, PanelFill::Transparent);
     Panel8->setFrameShape(QFrame::NoFrame);
     auto* filterLayout = new QVBoxLayout(Panel8);
     filterLayout->setContentsMargins(0, 0, 0, 0);
@@ -246,15 +234,16 @@ QWidget* EmployeeTab::buildSearchColumn() {
     filterLayout->addWidget(RadioGroup3);
     layout->addWidget(Panel8);
 
-    Panel7 = panel(column, QStringLiteral("Panel7"));
+    Panel7 =
+        namedPanel(column, QStringLiteral("Panel7"), PanelStart::Hidden, PanelFill::Transparent);
     auto* criteria = new QVBoxLayout(Panel7);
     criteria->addWidget(new QLabel(QStringLiteral("Enter Search Criteria"), Panel7));
     MainSearch = new QLineEdit(Panel7);
     MainSearch->setObjectName(QStringLiteral("MainSearch"));
     criteria->addWidget(MainSearch);
     auto* criteriaButtons = new QHBoxLayout;
-    EmployeeFind = button(Panel7, QStringLiteral("EmployeeFind"), QStringLiteral("Find"));
-    CancelPanel7 = button(Panel7, QStringLiteral("CancelPanel7"), QStringLiteral("Cancel"));
+    EmployeeFind = namedButton(Panel7, QStringLiteral("EmployeeFind"), QStringLiteral("Find"));
+    CancelPanel7 = namedButton(Panel7, QStringLiteral("CancelPanel7"), QStringLiteral("Cancel"));
     criteriaButtons->addWidget(EmployeeFind);
     criteriaButtons->addWidget(CancelPanel7);
     criteria->addLayout(criteriaButtons);
@@ -264,7 +253,8 @@ QWidget* EmployeeTab::buildSearchColumn() {
 }
 
 QFrame* EmployeeTab::buildResultsPanel() {
-    QFrame* results = panel(this, QStringLiteral("Panel9"));
+    QFrame* results =
+        namedPanel(this, QStringLiteral("Panel9"), PanelStart::Hidden, PanelFill::Transparent);
     auto* layout = new QVBoxLayout(results);
     layout->addWidget(new QLabel(QStringLiteral("Results"), results));
     DBGrid2 = new DataGrid(results);
@@ -278,8 +268,8 @@ QFrame* EmployeeTab::buildResultsPanel() {
 
     auto* buttons = new QHBoxLayout;
     auto* selectPlace = new QGridLayout;
-    DBGrid2Select = button(results, QStringLiteral("DBGrid2Select"),
-                           QStringLiteral("First Select From Record Above"));
+    DBGrid2Select = namedButton(results, QStringLiteral("DBGrid2Select"),
+                                QStringLiteral("First Select From Record Above"));
     SelectPrompt = new QLabel(QStringLiteral("CLICK ON ONE OF THE SELECTION ABOVE"), results);
     SelectPrompt->setObjectName(QStringLiteral("SelectPrompt"));
     SelectPrompt->hide();
@@ -287,7 +277,8 @@ QFrame* EmployeeTab::buildResultsPanel() {
     selectPlace->addWidget(SelectPrompt, 0, 0);
     buttons->addLayout(selectPlace);
     buttons->addStretch();
-    BitBtn3 = button(results, QStringLiteral("BitBtn3"), QStringLiteral("Close Search Results"));
+    BitBtn3 =
+        namedButton(results, QStringLiteral("BitBtn3"), QStringLiteral("Close Search Results"));
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     buttons->addWidget(BitBtn3);
     layout->addLayout(buttons);

@@ -8,6 +8,7 @@
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FocusWatch.h"
+#include "ui/NamedControls.h"
 #include "ui/Workspace.h"
 
 #include <QFormLayout>
@@ -29,32 +30,6 @@ DateEdit* isoDateBox(QWidget* parent, const QString& name) {
     auto* box = new DateEdit(name, DateEdit::Form::Iso, parent);
     box->setToolTip(kIsoDateTip);
     return box;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* pushButton = new QPushButton(caption, parent);
-    pushButton->setObjectName(name);
-    return pushButton;
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text) {
-    auto* shown = new QLabel(text, parent);
-    shown->setObjectName(name);
-    return shown;
-}
-
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->hide();
-    return frame;
 }
 
 // The employee's name as the find and the ID check show it: no suffix.
@@ -88,14 +63,14 @@ AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     top->addWidget(Tab5ID);
     top->addSpacing(16);
     top->addWidget(new QLabel(QStringLiteral("For:"), Panel15));
-    AttndName = label(Panel15, QStringLiteral("AttndName"), QString());
+    AttndName = namedLabel(Panel15, QStringLiteral("AttndName"), QString());
     QFont bold = AttndName->font();
     bold.setBold(true);
     AttndName->setFont(bold);
     top->addWidget(AttndName);
     top->addStretch();
-    Label158 = label(Panel15, QStringLiteral("Label158"), QString());
-    Label159 = label(Panel15, QStringLiteral("Label159"), QString());
+    Label158 = namedLabel(Panel15, QStringLiteral("Label158"), QString());
+    Label159 = namedLabel(Panel15, QStringLiteral("Label159"), QString());
     top->addWidget(Label158);
     top->addSpacing(16);
     top->addWidget(Label159);
@@ -106,17 +81,18 @@ AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Enter An ID# To Locate"), Panel15));
     AttendanceID =
-        textBox(Panel15, QStringLiteral("AttendanceID"), QStringLiteral("Enter ID Here"));
+        namedTextBox(Panel15, QStringLiteral("AttendanceID"), QStringLiteral("Enter ID Here"));
     left->addWidget(AttendanceID);
     left->addWidget(new QLabel(QStringLiteral("Then Click Button Below"), Panel15));
     AttendFindBtn =
-        button(Panel15, QStringLiteral("AttendFindBtn"), QStringLiteral("Find Employee ID"));
+        namedButton(Panel15, QStringLiteral("AttendFindBtn"), QStringLiteral("Find Employee ID"));
     left->addWidget(AttendFindBtn);
     left->addSpacing(12);
-    BitBtn8 = button(Panel15, QStringLiteral("BitBtn8"), QStringLiteral("Enter New Record"));
-    ViewHistoryBtn = button(Panel15, QStringLiteral("ViewHistoryBtn"), QStringLiteral("History"));
+    BitBtn8 = namedButton(Panel15, QStringLiteral("BitBtn8"), QStringLiteral("Enter New Record"));
+    ViewHistoryBtn =
+        namedButton(Panel15, QStringLiteral("ViewHistoryBtn"), QStringLiteral("History"));
     ChangeAttenRecord =
-        button(Panel15, QStringLiteral("ChangeAttenRecord"), QStringLiteral("Change Record"));
+        namedButton(Panel15, QStringLiteral("ChangeAttenRecord"), QStringLiteral("Change Record"));
     left->addWidget(BitBtn8);
     left->addWidget(ViewHistoryBtn);
     left->addWidget(ChangeAttenRecord);
@@ -138,17 +114,18 @@ AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
 }
 
 void AttendanceTab::buildEntryPanel() {
-    AttendPanel = panel(Panel15, QStringLiteral("AttendPanel"));
-    AttenID = textBox(AttendPanel, QStringLiteral("AttenID"), QStringLiteral("Employee ID#"));
+    AttendPanel = namedPanel(Panel15, QStringLiteral("AttendPanel"), PanelStart::Hidden,
+                             PanelFill::Transparent);
+    AttenID = namedTextBox(AttendPanel, QStringLiteral("AttenID"), QStringLiteral("Employee ID#"));
     MissedReason =
-        textBox(AttendPanel, QStringLiteral("MissedReason"), QStringLiteral("MissedReason"));
+        namedTextBox(AttendPanel, QStringLiteral("MissedReason"), QStringLiteral("MissedReason"));
     AttendanceDate1 = isoDateBox(AttendPanel, QStringLiteral("AttendanceDate1"));
     AttendanceDate2 = isoDateBox(AttendPanel, QStringLiteral("AttendanceDate2"));
-    AttenRecord = label(AttendPanel, QStringLiteral("AttenRecord"), QStringLiteral("Record"));
-    WriteAttendButton =
-        button(AttendPanel, QStringLiteral("WriteAttendButton"), QStringLiteral("Write Record"));
+    AttenRecord = namedLabel(AttendPanel, QStringLiteral("AttenRecord"), QStringLiteral("Record"));
+    WriteAttendButton = namedButton(AttendPanel, QStringLiteral("WriteAttendButton"),
+                                    QStringLiteral("Write Record"));
     CloseAttendPanel =
-        button(AttendPanel, QStringLiteral("CloseAttendPanel"), QStringLiteral("Close"));
+        namedButton(AttendPanel, QStringLiteral("CloseAttendPanel"), QStringLiteral("Close"));
 
     auto* form = new QGridLayout(AttendPanel);
     form->addWidget(new QLabel(QStringLiteral("Employee ID #"), AttendPanel), 0, 0);
@@ -169,7 +146,8 @@ void AttendanceTab::buildEntryPanel() {
 }
 
 void AttendanceTab::buildHistoryPanel() {
-    AttendHistoryPanel = panel(Panel15, QStringLiteral("AttendHistoryPanel"));
+    AttendHistoryPanel = namedPanel(Panel15, QStringLiteral("AttendHistoryPanel"),
+                                    PanelStart::Hidden, PanelFill::Transparent);
     DBGrid6 = new DataGrid(AttendHistoryPanel);
     DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
     DBGrid6->setDataset(&history());
@@ -177,9 +155,9 @@ void AttendanceTab::buildHistoryPanel() {
     DBGrid6->setToolTip(
         QStringLiteral("Type over a cell to change it; Insert adds a row, Ctrl+Delete removes the "
                        "selected row. Nothing is stored until Re-Write History."));
-    EditAttendBtn = button(AttendHistoryPanel, QStringLiteral("EditAttendBtn"),
-                           QStringLiteral("Re-Write History"));
-    BitBtn9 = button(AttendHistoryPanel, QStringLiteral("BitBtn9"), QStringLiteral("Close"));
+    EditAttendBtn = namedButton(AttendHistoryPanel, QStringLiteral("EditAttendBtn"),
+                                QStringLiteral("Re-Write History"));
+    BitBtn9 = namedButton(AttendHistoryPanel, QStringLiteral("BitBtn9"), QStringLiteral("Close"));
     auto* layout = new QVBoxLayout(AttendHistoryPanel);
     layout->addWidget(DBGrid6, 1);
     auto* buttons = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MaskedEdit.h"
+#include "ui/NamedControls.h"
 #include "ui/RadioGroup.h"
 #include "ui/ReadOnlyBox.h"
 #include "ui/Workspace.h"
@@ -40,37 +41,10 @@ const QString kAgeUpdate = QStringLiteral(
     "substr(ContactBirthday, 4, 2)) AS INTEGER) - (strftime('%m-%d', 'now') < "
     "substr(ContactBirthday, 1, 2) || '-' || substr(ContactBirthday, 4, 2));");
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name) {
-    auto* box = new QLineEdit(name, parent);
-    box->setObjectName(name);
-    return box;
-}
-
 QLineEdit* readOnlyBox(QWidget* parent, const QString& name) {
-    QLineEdit* box = textBox(parent, name);
+    QLineEdit* box = namedTextBox(parent, name, name);
     box->setReadOnly(true);
     return box;
-}
-
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setAutoFillBackground(true);
-    frame->hide();
-    return frame;
 }
 
 MaskedEdit* phoneBox(QWidget* parent, const QString& name) {
@@ -184,19 +158,21 @@ void DependentTab::buildTab() {
     IDNumber1 = new ReadOnlyBox(Panel4);
     IDNumber1->setObjectName(QStringLiteral("IDNumber1"));
     IDNumber1->setMaximumWidth(110);
-    IDNumLabel = label(Panel4, QStringLiteral("IDNumLabel"), QStringLiteral("IDNumLabel"));
+    IDNumLabel = namedLabel(Panel4, QStringLiteral("IDNumLabel"), QStringLiteral("IDNumLabel"));
     QFont bold = IDNumLabel->font();
     bold.setBold(true);
     IDNumLabel->setFont(bold);
-    DStatus = label(Panel4, QStringLiteral("DStatus"), QStringLiteral("DStatus"));
-    Label80 = label(Panel4, QStringLiteral("Label80"), QStringLiteral("Label80"));
-    Label81 = label(Panel4, QStringLiteral("Label81"), QStringLiteral("Label81"));
+    DStatus = namedLabel(Panel4, QStringLiteral("DStatus"), QStringLiteral("DStatus"));
+    Label80 = namedLabel(Panel4, QStringLiteral("Label80"), QStringLiteral("Label80"));
+    Label81 = namedLabel(Panel4, QStringLiteral("Label81"), QStringLiteral("Label81"));
 
-    AddContact = button(Panel4, QStringLiteral("AddContact"), QStringLiteral("Add Contact"));
-    EditDepenBtn = button(Panel4, QStringLiteral("EditDepenBtn"), QStringLiteral("Edit Contact"));
-    BitBtn6 = button(Panel4, QStringLiteral("BitBtn6"), QStringLiteral("Delete Selected Record"));
-    BitBtn13 =
-        button(Panel4, QStringLiteral("BitBtn13"), QStringLiteral("Update Ages on Todays Date"));
+    AddContact = namedButton(Panel4, QStringLiteral("AddContact"), QStringLiteral("Add Contact"));
+    EditDepenBtn =
+        namedButton(Panel4, QStringLiteral("EditDepenBtn"), QStringLiteral("Edit Contact"));
+    BitBtn6 =
+        namedButton(Panel4, QStringLiteral("BitBtn6"), QStringLiteral("Delete Selected Record"));
+    BitBtn13 = namedButton(Panel4, QStringLiteral("BitBtn13"),
+                           QStringLiteral("Update Ages on Todays Date"));
 
     DBGrid3 = new DataGrid(Panel4);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
@@ -249,18 +225,23 @@ void DependentTab::buildTab() {
 }
 
 void DependentTab::buildEntryPanel() {
-    Panel21 = panel(this, QStringLiteral("Panel21"));
+    Panel21 =
+        namedPanel(this, QStringLiteral("Panel21"), PanelStart::Hidden, PanelFill::Background);
     Panel21->setFixedWidth(340);
-    Label88 = label(Panel21, QStringLiteral("Label88"), QStringLiteral("ADD NEW"));
+    Label88 = namedLabel(Panel21, QStringLiteral("Label88"), QStringLiteral("ADD NEW"));
     QFont titleFont = Label88->font();
     titleFont.setBold(true);
     Label88->setFont(titleFont);
     Label88->setAlignment(Qt::AlignCenter);
 
-    ContactFirstName = textBox(Panel21, QStringLiteral("ContactFirstName"));
-    ContactLastName = textBox(Panel21, QStringLiteral("ContactLastName"));
-    ContactRelationship = textBox(Panel21, QStringLiteral("ContactRelationship"));
-    ContactFullAddress = textBox(Panel21, QStringLiteral("ContactFullAddress"));
+    ContactFirstName = namedTextBox(Panel21, QStringLiteral("ContactFirstName"),
+                                    QStringLiteral("ContactFirstName"));
+    ContactLastName =
+        namedTextBox(Panel21, QStringLiteral("ContactLastName"), QStringLiteral("ContactLastName"));
+    ContactRelationship = namedTextBox(Panel21, QStringLiteral("ContactRelationship"),
+                                       QStringLiteral("ContactRelationship"));
+    ContactFullAddress = namedTextBox(Panel21, QStringLiteral("ContactFullAddress"),
+                                      QStringLiteral("ContactFullAddress"));
     ContactPhoneMask = phoneBox(Panel21, QStringLiteral("ContactPhoneMask"));
     ContactPhoneMask2 = phoneBox(Panel21, QStringLiteral("ContactPhoneMask2"));
     ContactBirthEdit =
@@ -279,10 +260,11 @@ void DependentTab::buildEntryPanel() {
     RSpouseGroup = yesNoGroup(Panel21, QStringLiteral("RSpouseGroup"), QStringLiteral("Spouse"));
 
     FinishDepenEntry =
-        button(Panel21, QStringLiteral("FinishDepenEntry"), QStringLiteral("Finished"));
-    CompleteDependentEdit =
-        button(Panel21, QStringLiteral("CompleteDependentEdit"), QStringLiteral("Edit Complete"));
-    CloseDepenPanel = button(Panel21, QStringLiteral("CloseDepenPanel"), QStringLiteral("Cancel"));
+        namedButton(Panel21, QStringLiteral("FinishDepenEntry"), QStringLiteral("Finished"));
+    CompleteDependentEdit = namedButton(Panel21, QStringLiteral("CompleteDependentEdit"),
+                                        QStringLiteral("Edit Complete"));
+    CloseDepenPanel =
+        namedButton(Panel21, QStringLiteral("CloseDepenPanel"), QStringLiteral("Cancel"));
 
     auto* layout = new QVBoxLayout(Panel21);
     layout->addWidget(Label88);
@@ -310,26 +292,28 @@ void DependentTab::buildEntryPanel() {
 }
 
 void DependentTab::buildSelectionPanel() {
-    Edit_Delete_Panel = panel(this, QStringLiteral("Edit_Delete_Panel"));
+    Edit_Delete_Panel = namedPanel(this, QStringLiteral("Edit_Delete_Panel"), PanelStart::Hidden,
+                                   PanelFill::Background);
     Edit_Delete_Panel->setFixedWidth(340);
     PulledName = readOnlyBox(Edit_Delete_Panel, QStringLiteral("PulledName"));
     PulledName->clear();
     Request_EditD =
-        button(Edit_Delete_Panel, QStringLiteral("Request_EditD"), QStringLiteral("Edit"));
+        namedButton(Edit_Delete_Panel, QStringLiteral("Request_EditD"), QStringLiteral("Edit"));
     Request_DeleteD =
-        button(Edit_Delete_Panel, QStringLiteral("Request_DeleteD"), QStringLiteral("Delete"));
+        namedButton(Edit_Delete_Panel, QStringLiteral("Request_DeleteD"), QStringLiteral("Delete"));
     Request_CancelD =
-        button(Edit_Delete_Panel, QStringLiteral("Request_CancelD"), QStringLiteral("Cancel"));
+        namedButton(Edit_Delete_Panel, QStringLiteral("Request_CancelD"), QStringLiteral("Cancel"));
 
-    DeletePanel = panel(Edit_Delete_Panel, QStringLiteral("DeletePanel"));
+    DeletePanel = namedPanel(Edit_Delete_Panel, QStringLiteral("DeletePanel"), PanelStart::Hidden,
+                             PanelFill::Background);
     DeletePanel->setStyleSheet(QStringLiteral("QFrame#DeletePanel { border: 2px solid #c00000; }"));
     DeletedPulledName = readOnlyBox(DeletePanel, QStringLiteral("DeletedPulledName"));
     DeletedPulledName->clear();
     DeletedPulledName->setAlignment(Qt::AlignCenter);
-    DeleteDepen = button(DeletePanel, QStringLiteral("DeleteDepen"), QStringLiteral("Delete"));
+    DeleteDepen = namedButton(DeletePanel, QStringLiteral("DeleteDepen"), QStringLiteral("Delete"));
     DeleteDepen->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     Request_CancelD1 =
-        button(DeletePanel, QStringLiteral("Request_CancelD1"), QStringLiteral("Cancel"));
+        namedButton(DeletePanel, QStringLiteral("Request_CancelD1"), QStringLiteral("Cancel"));
 
     auto* confirm = new QVBoxLayout(DeletePanel);
     auto* question = new QLabel(QStringLiteral("Delete ?"), DeletePanel);

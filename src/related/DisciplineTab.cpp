@@ -9,6 +9,7 @@
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FocusWatch.h"
+#include "ui/NamedControls.h"
 #include "ui/Workspace.h"
 
 #include <QFormLayout>
@@ -34,33 +35,12 @@ DateEdit* isoDateBox(QWidget* parent, const QString& name, const QString& tip = 
     return box;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 // Read-only boxes start with their own names as text.
 QLineEdit* box(QWidget* parent, const QString& name, const QString& text, bool readOnly) {
     auto* b = new QLineEdit(text, parent);
     b->setObjectName(name);
     b->setReadOnly(readOnly);
     return b;
-}
-
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setAutoFillBackground(true);
-    frame->hide();
-    return frame;
 }
 
 // A number with "." for fractions; no thousands separators, nothing infinite.
@@ -115,25 +95,25 @@ void DisciplineTab::buildTab() {
 
     Tab7ID = makeIdBox(QStringLiteral("Tab7ID"));
     Tab7ID->setParent(DisiplinePanel);
-    DisiplineNameLabel = label(DisiplinePanel, QStringLiteral("DisiplineNameLabel"),
-                               QStringLiteral("DisiplineNameLabel"));
+    DisiplineNameLabel = namedLabel(DisiplinePanel, QStringLiteral("DisiplineNameLabel"),
+                                    QStringLiteral("DisiplineNameLabel"));
     QFont bold = DisiplineNameLabel->font();
     bold.setBold(true);
     DisiplineNameLabel->setFont(bold);
-    Label147 = label(DisiplinePanel, QStringLiteral("Label147"), QStringLiteral("Label147"));
-    Label157 = label(DisiplinePanel, QStringLiteral("Label157"), QStringLiteral("Label157"));
-    Label95 =
-        label(DisiplinePanel, QStringLiteral("Label95"), QStringLiteral("Zero Points Accrued"));
+    Label147 = namedLabel(DisiplinePanel, QStringLiteral("Label147"), QStringLiteral("Label147"));
+    Label157 = namedLabel(DisiplinePanel, QStringLiteral("Label157"), QStringLiteral("Label157"));
+    Label95 = namedLabel(DisiplinePanel, QStringLiteral("Label95"),
+                         QStringLiteral("Zero Points Accrued"));
     Label95->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label95->setMinimumWidth(160);
     QFont totalFont = titleFont;
     Label95->setFont(totalFont);
-    Label96 =
-        label(DisiplinePanel, QStringLiteral("Label96"), QStringLiteral("Total Points Accrued"));
-    AddDisipline =
-        button(DisiplinePanel, QStringLiteral("AddDisipline"), QStringLiteral("Add Violation"));
-    BitBtn4 = button(DisiplinePanel, QStringLiteral("BitBtn4"),
-                     QStringLiteral("Accrued Points Between Dates"));
+    Label96 = namedLabel(DisiplinePanel, QStringLiteral("Label96"),
+                         QStringLiteral("Total Points Accrued"));
+    AddDisipline = namedButton(DisiplinePanel, QStringLiteral("AddDisipline"),
+                               QStringLiteral("Add Violation"));
+    BitBtn4 = namedButton(DisiplinePanel, QStringLiteral("BitBtn4"),
+                          QStringLiteral("Accrued Points Between Dates"));
 
     DBGrid4 = new DataGrid(DisiplinePanel);
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
@@ -183,7 +163,8 @@ void DisciplineTab::buildTab() {
 }
 
 void DisciplineTab::buildEntryPanel() {
-    AddDisplinePanel = panel(this, QStringLiteral("AddDisplinePanel"));
+    AddDisplinePanel = namedPanel(this, QStringLiteral("AddDisplinePanel"), PanelStart::Hidden,
+                                  PanelFill::Background);
     AddDisplinePanel->setFixedWidth(330);
     DisiplineID =
         box(AddDisplinePanel, QStringLiteral("DisiplineID"), QStringLiteral("DisiplineID"), true);
@@ -195,10 +176,10 @@ void DisciplineTab::buildEntryPanel() {
         AddDisplinePanel, QStringLiteral("DisiplineDate"),
         QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 or 5/9/1955"));
     Points = box(AddDisplinePanel, QStringLiteral("Points"), QString(), false);
-    FinishDisipline =
-        button(AddDisplinePanel, QStringLiteral("FinishDisipline"), QStringLiteral("Finished"));
+    FinishDisipline = namedButton(AddDisplinePanel, QStringLiteral("FinishDisipline"),
+                                  QStringLiteral("Finished"));
     CancelDisipline =
-        button(AddDisplinePanel, QStringLiteral("CancelDisipline"), QStringLiteral("Cancel"));
+        namedButton(AddDisplinePanel, QStringLiteral("CancelDisipline"), QStringLiteral("Cancel"));
 
     auto* layout = new QVBoxLayout(AddDisplinePanel);
     auto* form = new QFormLayout;
@@ -217,16 +198,17 @@ void DisciplineTab::buildEntryPanel() {
 }
 
 void DisciplineTab::buildDatesPanels() {
-    DatesPanel = panel(this, QStringLiteral("DatesPanel"));
+    DatesPanel =
+        namedPanel(this, QStringLiteral("DatesPanel"), PanelStart::Hidden, PanelFill::Background);
     DatesPanel->setFixedWidth(330);
     AccruedID = box(DatesPanel, QStringLiteral("AccruedID"), QStringLiteral("AccruedID"), true);
     StartDate = isoDateBox(DatesPanel, QStringLiteral("StartDate"));
     EndDate = isoDateBox(DatesPanel, QStringLiteral("EndDate"));
     EndDate->setMinimumDate(QDate(2020, 1, 1));
     CalculateBetween =
-        button(DatesPanel, QStringLiteral("CalculateBetween"), QStringLiteral("Calculate"));
+        namedButton(DatesPanel, QStringLiteral("CalculateBetween"), QStringLiteral("Calculate"));
     CancelDatesPanel =
-        button(DatesPanel, QStringLiteral("CancelDatesPanel"), QStringLiteral("Cancel"));
+        namedButton(DatesPanel, QStringLiteral("CancelDatesPanel"), QStringLiteral("Cancel"));
 
     auto* dates = new QVBoxLayout(DatesPanel);
     auto* title = new QLabel(QStringLiteral("Accrued Points Between These Dates"), DatesPanel);
@@ -246,19 +228,20 @@ void DisciplineTab::buildDatesPanels() {
     dateButtons->addWidget(CancelDatesPanel);
     dates->addLayout(dateButtons);
 
-    AccruedPanel = panel(this, QStringLiteral("AccruedPanel"));
+    AccruedPanel =
+        namedPanel(this, QStringLiteral("AccruedPanel"), PanelStart::Hidden, PanelFill::Background);
     AccruedPanel->setFixedWidth(330);
     DisiplineID2 =
         box(AccruedPanel, QStringLiteral("DisiplineID2"), QStringLiteral("DisiplineID2"), true);
     AccruedName =
         box(AccruedPanel, QStringLiteral("AccruedName"), QStringLiteral("AccruedName"), true);
-    Label107 = label(AccruedPanel, QStringLiteral("Label107"), QStringLiteral("12-12-1899"));
-    Label109 = label(AccruedPanel, QStringLiteral("Label109"), QStringLiteral("12-12-1899"));
+    Label107 = namedLabel(AccruedPanel, QStringLiteral("Label107"), QStringLiteral("12-12-1899"));
+    Label109 = namedLabel(AccruedPanel, QStringLiteral("Label109"), QStringLiteral("12-12-1899"));
     DisplayPoints =
         box(AccruedPanel, QStringLiteral("DisplayPoints"), QStringLiteral("DisplayPoints"), true);
     DisplayPoints->setFont(bold);
     CloseAccuredPanel =
-        button(AccruedPanel, QStringLiteral("CloseAccuredPanel"), QStringLiteral("Close"));
+        namedButton(AccruedPanel, QStringLiteral("CloseAccuredPanel"), QStringLiteral("Close"));
 
     auto* result = new QVBoxLayout(AccruedPanel);
     auto* forId = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
+#include "ui/NamedControls.h"
 #include "ui/RadioGroup.h"
 #include "ui/Workspace.h"
 
@@ -24,18 +25,6 @@ const QStringList HistoryTab::kStoredTypes = {
 namespace {
 
 constexpr int kOther = 5;
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* pushButton = new QPushButton(caption, parent);
-    pushButton->setObjectName(name);
-    return pushButton;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text) {
-    auto* shown = new QLabel(text, parent);
-    shown->setObjectName(name);
-    return shown;
-}
 
 } // namespace
 
@@ -61,14 +50,14 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     top->addWidget(Tab6ID);
     top->addSpacing(16);
     top->addWidget(new QLabel(QStringLiteral("For:"), Panel16));
-    PromoName = label(Panel16, QStringLiteral("PromoName"), QString());
+    PromoName = namedLabel(Panel16, QStringLiteral("PromoName"), QString());
     QFont bold = PromoName->font();
     bold.setBold(true);
     PromoName->setFont(bold);
     top->addWidget(PromoName);
     top->addStretch();
-    Label160 = label(Panel16, QStringLiteral("Label160"), QString());
-    Label161 = label(Panel16, QStringLiteral("Label161"), QString());
+    Label160 = namedLabel(Panel16, QStringLiteral("Label160"), QString());
+    Label161 = namedLabel(Panel16, QStringLiteral("Label161"), QString());
     top->addWidget(Label160);
     top->addSpacing(16);
     top->addWidget(Label161);
@@ -77,7 +66,7 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     AddPromoRecord =
-        button(Panel16, QStringLiteral("AddPromoRecord"), QStringLiteral("Add Record"));
+        namedButton(Panel16, QStringLiteral("AddPromoRecord"), QStringLiteral("Add Record"));
     left->addWidget(AddPromoRecord);
     buildEntryPanel();
     left->addWidget(Panel33);
@@ -112,10 +101,11 @@ void HistoryTab::buildEntryPanel() {
     PromoDate = new DateEdit(QStringLiteral("PromoDate"), DateEdit::Form::Iso, Panel33);
     PromoDetail = new QLineEdit(QStringLiteral("Detail"), Panel33);
     PromoDetail->setObjectName(QStringLiteral("PromoDetail"));
-    PromoRecordNum = label(Panel33, QStringLiteral("PromoRecordNum"), QStringLiteral("Record"));
+    PromoRecordNum =
+        namedLabel(Panel33, QStringLiteral("PromoRecordNum"), QStringLiteral("Record"));
     WriteNewPromo =
-        button(Panel33, QStringLiteral("WriteNewPromo"), QStringLiteral("Write Record"));
-    CancelPromo = button(Panel33, QStringLiteral("CancelPromo"), QStringLiteral("Close"));
+        namedButton(Panel33, QStringLiteral("WriteNewPromo"), QStringLiteral("Write Record"));
+    CancelPromo = namedButton(Panel33, QStringLiteral("CancelPromo"), QStringLiteral("Close"));
 
     auto* form = new QGridLayout(Panel33);
     form->addWidget(PromoType, 0, 0, 1, 2);

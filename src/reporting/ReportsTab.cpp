@@ -7,6 +7,7 @@
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
+#include "ui/NamedControls.h"
 #include "ui/Workspace.h"
 
 #include <QFrame>
@@ -65,12 +66,6 @@ const StatusList kStatusLists[] = {
          kHiredWithinAYear},
 };
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QLabel* label(QWidget* parent, const QString& text) {
     return new QLabel(text, parent);
 }
@@ -81,20 +76,6 @@ QLabel* titleLabel(QWidget* parent, const QString& text) {
     bold.setBold(true);
     title->setFont(bold);
     return title;
-}
-
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setAutoFillBackground(true);
-    return frame;
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    return box;
 }
 
 // A small printer, drawn, so the print buttons need no image files.
@@ -157,12 +138,12 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
     // Left: the buttons that open the panels; right: the panels, then the report grid.
     auto* body = new QHBoxLayout;
     auto* openers = new QVBoxLayout;
-    BitBtn11 = button(this, QStringLiteral("BitBtn11"), QStringLiteral("Employee Reports"));
-    btnEvents = button(this, QStringLiteral("btnEvents"), QStringLiteral("Events"));
+    BitBtn11 = namedButton(this, QStringLiteral("BitBtn11"), QStringLiteral("Employee Reports"));
+    btnEvents = namedButton(this, QStringLiteral("btnEvents"), QStringLiteral("Events"));
     CalcAccruedDisipl =
-        button(this, QStringLiteral("CalcAccruedDisipl"), QStringLiteral("Disipline"));
+        namedButton(this, QStringLiteral("CalcAccruedDisipl"), QStringLiteral("Disipline"));
     OpenDepenReports =
-        button(this, QStringLiteral("OpenDepenReports"), QStringLiteral("Dependents"));
+        namedButton(this, QStringLiteral("OpenDepenReports"), QStringLiteral("Dependents"));
     openers->addWidget(BitBtn11);
     openers->addWidget(btnEvents);
     auto* accrued = new QHBoxLayout;
@@ -188,10 +169,11 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
     DBGrid8->setObjectName(QStringLiteral("DBGrid8"));
     DBGrid8->setDataset(&m_ws.query(10));
     DBGrid8->hide();
-    CloseReportBtn = button(this, QStringLiteral("CloseReportBtn"), QStringLiteral("Close Report"));
+    CloseReportBtn =
+        namedButton(this, QStringLiteral("CloseReportBtn"), QStringLiteral("Close Report"));
     CloseReportBtn->hide();
     PrintDispReport =
-        button(this, QStringLiteral("PrintDispReport"), QStringLiteral("Print Report"));
+        namedButton(this, QStringLiteral("PrintDispReport"), QStringLiteral("Print Report"));
     PrintDispReport->hide();
     auto* reportButtons = new QVBoxLayout;
     reportButtons->addWidget(CloseReportBtn);
@@ -205,9 +187,10 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
 
     // The search values kept for printing are never shown.
     StartDateParam =
-        textBox(this, QStringLiteral("StartDateParam"), QStringLiteral("STARTDATEPARAM"));
-    EndDateParam = textBox(this, QStringLiteral("EndDateParam"), QStringLiteral("ENDDATEPAPARM"));
-    ManyParam = textBox(this, QStringLiteral("ManyParam"), QStringLiteral("MANYPARAM"));
+        namedTextBox(this, QStringLiteral("StartDateParam"), QStringLiteral("STARTDATEPARAM"));
+    EndDateParam =
+        namedTextBox(this, QStringLiteral("EndDateParam"), QStringLiteral("ENDDATEPAPARM"));
+    ManyParam = namedTextBox(this, QStringLiteral("ManyParam"), QStringLiteral("MANYPARAM"));
     for (QLineEdit* hidden : {StartDateParam, EndDateParam, ManyParam})
         hidden->hide();
 
@@ -216,20 +199,24 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
 }
 
 QWidget* ReportsTab::buildEmployeeReports() {
-    EReports = panel(this, QStringLiteral("EReports"));
-    ListActive = button(EReports, QStringLiteral("ListActive"), QStringLiteral("All Active"));
-    ListInactive = button(EReports, QStringLiteral("ListInactive"), QStringLiteral("All Inactive"));
-    ListRetired = button(EReports, QStringLiteral("ListRetired"), QStringLiteral("All Retired"));
-    ListDead = button(EReports, QStringLiteral("ListDead"), QStringLiteral("All Deceased"));
-    AllunionBtn = button(EReports, QStringLiteral("AllunionBtn"), QStringLiteral("All Union"));
-    ListLessthanYear =
-        button(EReports, QStringLiteral("ListLessthanYear"), QStringLiteral("Less Than 1 Year"));
+    EReports =
+        namedPanel(this, QStringLiteral("EReports"), PanelStart::Shown, PanelFill::Background);
+    ListActive = namedButton(EReports, QStringLiteral("ListActive"), QStringLiteral("All Active"));
+    ListInactive =
+        namedButton(EReports, QStringLiteral("ListInactive"), QStringLiteral("All Inactive"));
+    ListRetired =
+        namedButton(EReports, QStringLiteral("ListRetired"), QStringLiteral("All Retired"));
+    ListDead = namedButton(EReports, QStringLiteral("ListDead"), QStringLiteral("All Deceased"));
+    AllunionBtn = namedButton(EReports, QStringLiteral("AllunionBtn"), QStringLiteral("All Union"));
+    ListLessthanYear = namedButton(EReports, QStringLiteral("ListLessthanYear"),
+                                   QStringLiteral("Less Than 1 Year"));
     yearsofservBtn =
-        button(EReports, QStringLiteral("yearsofservBtn"), QStringLiteral("Years of Service"));
+        namedButton(EReports, QStringLiteral("yearsofservBtn"), QStringLiteral("Years of Service"));
     FixDeathDate =
-        button(EReports, QStringLiteral("FixDeathDate"), QStringLiteral("Change Death Date"));
-    EEOCBtn = button(EReports, QStringLiteral("EEOCBtn"), QStringLiteral("EEOC "));
-    CloseEmpReports = button(EReports, QStringLiteral("CloseEmpReports"), QStringLiteral("Cancel"));
+        namedButton(EReports, QStringLiteral("FixDeathDate"), QStringLiteral("Change Death Date"));
+    EEOCBtn = namedButton(EReports, QStringLiteral("EEOCBtn"), QStringLiteral("EEOC "));
+    CloseEmpReports =
+        namedButton(EReports, QStringLiteral("CloseEmpReports"), QStringLiteral("Cancel"));
     PrintActive = printButton(EReports, QStringLiteral("PrintActive"));
     SpeedButton2 = printButton(EReports, QStringLiteral("SpeedButton2"));
     SpeedButton3 = printButton(EReports, QStringLiteral("SpeedButton3"));
@@ -261,12 +248,15 @@ QWidget* ReportsTab::buildEmployeeReports() {
 }
 
 QWidget* ReportsTab::buildEventsPanel() {
-    EventsPanel = panel(this, QStringLiteral("EventsPanel"));
-    btnBirthday = button(EventsPanel, QStringLiteral("btnBirthday"), QStringLiteral("Birthday"));
-    btnAnnevers = button(EventsPanel, QStringLiteral("btnAnnevers"), QStringLiteral("Anniversary"));
+    EventsPanel =
+        namedPanel(this, QStringLiteral("EventsPanel"), PanelStart::Shown, PanelFill::Background);
+    btnBirthday =
+        namedButton(EventsPanel, QStringLiteral("btnBirthday"), QStringLiteral("Birthday"));
+    btnAnnevers =
+        namedButton(EventsPanel, QStringLiteral("btnAnnevers"), QStringLiteral("Anniversary"));
     btnPossRetire =
-        button(EventsPanel, QStringLiteral("btnPossRetire"), QStringLiteral("Retirement"));
-    BitBtn14 = button(EventsPanel, QStringLiteral("BitBtn14"), QStringLiteral("Close"));
+        namedButton(EventsPanel, QStringLiteral("btnPossRetire"), QStringLiteral("Retirement"));
+    BitBtn14 = namedButton(EventsPanel, QStringLiteral("BitBtn14"), QStringLiteral("Close"));
     auto* grid = new QGridLayout(EventsPanel);
     grid->setAlignment(Qt::AlignTop);
     grid->addWidget(titleLabel(EventsPanel, QStringLiteral("Future Events")), 0, 0, 1, 2);
@@ -287,18 +277,19 @@ QWidget* ReportsTab::buildEventsPanel() {
 }
 
 QWidget* ReportsTab::buildDatesPanel() {
-    DatesPanel1 = panel(this, QStringLiteral("DatesPanel1"));
+    DatesPanel1 =
+        namedPanel(this, QStringLiteral("DatesPanel1"), PanelStart::Shown, PanelFill::Background);
     // The period boxes are read by the search itself; leaving them checks nothing.
     const QString isoHint = QStringLiteral("YYYY-MM-DD");
     StartDate1 = dateBox(DatesPanel1, QStringLiteral("StartDate1"), DateEdit::Form::Iso, isoHint);
     EndDate1 = dateBox(DatesPanel1, QStringLiteral("EndDate1"), DateEdit::Form::Iso, isoHint);
     EndDate1->setMinimumDate(QDate(2020, 1, 1));
-    HowMany = textBox(DatesPanel1, QStringLiteral("HowMany"), QStringLiteral("Points"));
+    HowMany = namedTextBox(DatesPanel1, QStringLiteral("HowMany"), QStringLiteral("Points"));
     HowMany->setFixedWidth(70);
     CalculatePoints =
-        button(DatesPanel1, QStringLiteral("CalculatePoints"), QStringLiteral("Calculate"));
+        namedButton(DatesPanel1, QStringLiteral("CalculatePoints"), QStringLiteral("Calculate"));
     CancelDatesPanel1 =
-        button(DatesPanel1, QStringLiteral("CancelDatesPanel1"), QStringLiteral("Cancel"));
+        namedButton(DatesPanel1, QStringLiteral("CancelDatesPanel1"), QStringLiteral("Cancel"));
 
     auto* grid = new QGridLayout(DatesPanel1);
     grid->setAlignment(Qt::AlignTop);
@@ -324,14 +315,15 @@ QWidget* ReportsTab::buildDatesPanel() {
 }
 
 QWidget* ReportsTab::buildDependentsPanel() {
-    DepenRepPanel = panel(this, QStringLiteral("DepenRepPanel"));
-    FindDepen = button(DepenRepPanel, QStringLiteral("FindDepen"),
-                       QStringLiteral("Filter For Active Employees"));
-    FindDepend2 = button(DepenRepPanel, QStringLiteral("FindDepend2"),
-                         QStringLiteral("Remove Employee Filter"));
+    DepenRepPanel =
+        namedPanel(this, QStringLiteral("DepenRepPanel"), PanelStart::Shown, PanelFill::Background);
+    FindDepen = namedButton(DepenRepPanel, QStringLiteral("FindDepen"),
+                            QStringLiteral("Filter For Active Employees"));
+    FindDepend2 = namedButton(DepenRepPanel, QStringLiteral("FindDepend2"),
+                              QStringLiteral("Remove Employee Filter"));
     SpeedButton1 = printButton(DepenRepPanel, QStringLiteral("SpeedButton1"));
     SpeedButton9 = printButton(DepenRepPanel, QStringLiteral("SpeedButton9"));
-    BitBtn12 = button(DepenRepPanel, QStringLiteral("BitBtn12"), QStringLiteral("Cancel"));
+    BitBtn12 = namedButton(DepenRepPanel, QStringLiteral("BitBtn12"), QStringLiteral("Cancel"));
     auto* grid = new QGridLayout(DepenRepPanel);
     grid->setAlignment(Qt::AlignTop);
     grid->addWidget(titleLabel(DepenRepPanel, QStringLiteral("Get Dependents Ages")), 0, 0, 1, 2);
@@ -345,17 +337,18 @@ QWidget* ReportsTab::buildDependentsPanel() {
 }
 
 QWidget* ReportsTab::buildDeathPanel() {
-    DeathPanel = panel(this, QStringLiteral("DeathPanel"));
+    DeathPanel =
+        namedPanel(this, QStringLiteral("DeathPanel"), PanelStart::Shown, PanelFill::Background);
     DeathEdit1 = dateBox(DeathPanel, QStringLiteral("DeathEdit1"), DateEdit::Form::Us,
                          QStringLiteral("mm/dd/yyyy"));
     DeathEdit1->setToolTip(
         QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955 or 5/9/1955"));
     DeathEdit1->setMaxLength(10);
     DeathEdit1->setMinimumWidth(130);
-    DeathNum = textBox(DeathPanel, QStringLiteral("DeathNum"), QStringLiteral("ID#"));
+    DeathNum = namedTextBox(DeathPanel, QStringLiteral("DeathNum"), QStringLiteral("ID#"));
     DeathNum->setReadOnly(true);
-    ChangeDeathOK = button(DeathPanel, QStringLiteral("ChangeDeathOK"), QStringLiteral("OK"));
-    CloseDeath = button(DeathPanel, QStringLiteral("CloseDeath"), QStringLiteral("Close"));
+    ChangeDeathOK = namedButton(DeathPanel, QStringLiteral("ChangeDeathOK"), QStringLiteral("OK"));
+    CloseDeath = namedButton(DeathPanel, QStringLiteral("CloseDeath"), QStringLiteral("Close"));
     auto* grid = new QGridLayout(DeathPanel);
     grid->setAlignment(Qt::AlignTop);
     grid->addWidget(titleLabel(DeathPanel, QStringLiteral("Change Death Date")), 0, 0, 1, 2);
