@@ -27,6 +27,7 @@ private slots:
     void commitClosesEveryOpenDataset();
     void pendingChangesCanBeDroppedOrApplied();
     void removedRowsAreDeletedOrPutBack();
+    void refusedWriteLeavesNothingPending();
     void failureCarriesSqliteMessage_data();
     void failureCarriesSqliteMessage();
     void parametersAreNeverSql();
@@ -173,6 +174,36 @@ void StoreTest::pendingChangesCanBeDroppedOrApplied() {
                                          "(SELECT UserName FROM Setup ORDER BY UserID)"))
                  .toString(),
              QStringLiteral("admin,robert,carol"));
+}
+
+void StoreTest::refusedWriteLeavesNothingPending() {
+    m_program->exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Promotions "
+                       "WHEN NEW.Detail = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Dataset query(*m_connection, QStringLiteral("q"));
+    const auto write = [&query](const QString& detail, bool failInAssignment) {
+        query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions WHERE 0"));
+        query.open();
+        query.append();
+        query.applyOrDiscard([&] {
+            query.setField(QStringLiteral("Detail"), detail);
+            if (failInAssignment)
+                throw DbError(QStringLiteral("bad input"));
+        });
+    };
+    QVERIFY_THROWS_EXCEPTION(DbError, write(QStringLiteral("bad"), false));
+    QVERIFY(!query.isOpen());
+    QVERIFY(!query.hasPendingUpdates());
+    QVERIFY_THROWS_EXCEPTION(DbError, write(QStringLiteral("half"), true));
+    QVERIFY(!query.isOpen());
+    QVERIFY(!query.hasPendingUpdates());
+
+    // The next write sends its own row only.
+    write(QStringLiteral("good"), false);
+    m_connection->commit();
+    QCOMPARE(
+        m_program->scalar(QStringLiteral("SELECT group_concat(Detail) FROM Promotions")).toString(),
+        QStringLiteral("good"));
 }
 
 void StoreTest::removedRowsAreDeletedOrPutBack() {

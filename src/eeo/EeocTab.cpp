@@ -294,7 +294,7 @@ void EeocTab::updateClick() {
     record.open();
     // With no record yet this appends one: the first update creates it.
     record.edit();
-    try {
+    record.applyOrDiscard([&] {
         const QString id = Tab4ID->text();
         record.setField(QStringLiteral("IDNumber"), id);
         record.setField(QStringLiteral("QueryID"), id);
@@ -322,15 +322,7 @@ void EeocTab::updateClick() {
         for (int item = 0; item < races.size(); ++item)
             if (male == item || female == item)
                 record.setField(QStringLiteral("Race"), races.at(item));
-
-        record.post();
-        record.applyUpdates();
-    } catch (...) {
-        record.cancel();
-        record.cancelUpdates();
-        record.close();
-        throw;
-    }
+    });
     m_ws.commit();
     m_ws.messages.inform(QStringLiteral("Record Updated and Re-Written"));
 }

@@ -625,7 +625,7 @@ void EditTab::writeChanges() {
     }
 
     query.edit();
-    try {
+    query.applyOrDiscard([&] {
         const auto assign = [&query](const char* column, const QString& text) {
             query.setField(QString::fromLatin1(column), text);
         };
@@ -660,14 +660,7 @@ void EditTab::writeChanges() {
             if (!usText.isEmpty())
                 assign(iso, DateText::usToIso(usText, today));
         }
-
-        query.post();
-        query.applyUpdates();
-    } catch (...) {
-        query.cancelUpdates();
-        query.close();
-        throw;
-    }
+    });
     m_ws.commit();
 
     m_ws.messages.inform(QStringLiteral("Record Updated and Re-Written"));

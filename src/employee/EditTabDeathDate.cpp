@@ -70,7 +70,7 @@ void EditTab::updateDeathDate() {
     }
 
     query.edit();
-    try {
+    query.applyOrDiscard([&] {
         const QDate today = m_ws.clock.today();
         // Once a date is stored, a new one must read as a US date and is written in full.
         if (!query.field(QStringLiteral("DeathDate")).isEmpty())
@@ -85,14 +85,7 @@ void EditTab::updateDeathDate() {
         for (const char* flag : {"Active", "InActive", "Retired"})
             query.setField(QString::fromLatin1(flag), QString());
         RadioGroup2->setItemIndex(kDeceasedItem);
-        query.post();
-        query.applyUpdates();
-    } catch (...) {
-        query.cancel();
-        query.cancelUpdates();
-        query.close();
-        throw;
-    }
+    });
     m_ws.commit();
 
     m_ws.messages.inform(QStringLiteral("Record Updated and Re-Written"));

@@ -198,15 +198,7 @@ void NewEmployeePanel::continueBtnClick() {
     employee.setField(QStringLiteral("ISOBirthdate"), isoBirth);
     employee.setField(QStringLiteral("ISOHireDate"), isoHire);
     m_ws.setIds(id, {1, 2, 3});
-    employee.post();
-    try {
-        employee.applyUpdates();
-    } catch (...) {
-        // A refused row must not ride along with the next write on this query.
-        employee.cancelUpdates();
-        employee.close();
-        throw;
-    }
+    employee.applyOrDiscard();
     m_ws.commit();
 
     hide();

@@ -308,15 +308,7 @@ void AttendanceTab::writeAbsence() {
     absence.setField(QStringLiteral("StartDate"), AttendanceDate1->text());
     absence.setField(QStringLiteral("EndDate"), AttendanceDate2->text());
     absence.setField(QStringLiteral("Reason"), MissedReason->text());
-    absence.post();
-    try {
-        absence.applyUpdates();
-    } catch (...) {
-        // A refused row must not ride along with the next use of the listing.
-        absence.cancelUpdates();
-        absence.close();
-        throw;
-    }
+    absence.applyOrDiscard();
     m_ws.commit();
     AttendPanel->hide();
     m_ws.messages.inform(QStringLiteral("Record Written"));

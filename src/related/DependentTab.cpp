@@ -451,7 +451,7 @@ void DependentTab::finishEntry() {
     row.setSql(QStringLiteral("SELECT * FROM Dependent LIMIT 0"));
     row.open();
     row.append();
-    try {
+    row.applyOrDiscard([&] {
         const QString first = ContactFirstName->text();
         const QString last = ContactLastName->text();
         row.setField(QStringLiteral("IDQuery"), Tab3ID->text());
@@ -467,13 +467,7 @@ void DependentTab::finishEntry() {
         row.setField(QStringLiteral("ISOContactBirthday"), iso);
         for (const Mark& mark : marksOf(*this))
             row.setField(mark.column, markText(mark));
-        row.post();
-        row.applyUpdates();
-    } catch (...) {
-        row.cancelUpdates();
-        row.close();
-        throw;
-    }
+    });
     m_ws.commit();
     Panel21->hide();
     refreshContacts();
@@ -543,7 +537,7 @@ void DependentTab::completeEdit() {
     }
 
     row.edit();
-    try {
+    row.applyOrDiscard([&] {
         // A box the user left alone keeps its column exactly as stored.
         m_boxes.assignEdited(row);
         row.setField(QStringLiteral("FullName"), fullName);
@@ -551,13 +545,7 @@ void DependentTab::completeEdit() {
         row.setField(QStringLiteral("ISOContactBirthday"), iso);
         for (const Mark& mark : marksOf(*this))
             row.setField(mark.column, markText(mark));
-        row.post();
-        row.applyUpdates();
-    } catch (...) {
-        row.cancelUpdates();
-        row.close();
-        throw;
-    }
+    });
     m_ws.commit();
     Panel21->hide();
     refreshContacts();

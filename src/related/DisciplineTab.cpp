@@ -378,19 +378,13 @@ void DisciplineTab::finishEntry() {
     row.setSql(QStringLiteral("SELECT * FROM Disipline LIMIT 0"));
     row.open();
     row.append();
-    try {
+    row.applyOrDiscard([&] {
         row.setField(QStringLiteral("IDNumber"), DisiplineID->text());
         row.setField(QStringLiteral("Name"), DisiplineName->text());
         row.setField(QStringLiteral("Reason"), DisiplineReason->text());
         row.setField(QStringLiteral("DisiplineDate"), DisiplineDate->text());
         row.setField(QStringLiteral("Points"), *points);
-        row.post();
-        row.applyUpdates();
-    } catch (...) {
-        row.cancelUpdates();
-        row.close();
-        throw;
-    }
+    });
     m_ws.commit();
     AddDisplinePanel->hide();
     showPointTotal();

@@ -192,14 +192,7 @@ void HistoryTab::writeEntry() {
     entry.setField(QStringLiteral("Date"), PromoDate->text());
     entry.setField(QStringLiteral("Type"), type >= 0 ? kStoredTypes.at(type) : QString());
     entry.setField(QStringLiteral("Detail"), PromoDetail->text());
-    entry.post();
-    try {
-        entry.applyUpdates();
-    } catch (...) {
-        entry.cancelUpdates();
-        entry.close();
-        throw;
-    }
+    entry.applyOrDiscard();
     m_ws.commit();
     m_ws.messages.inform(QStringLiteral("Record Written"));
     refreshList();

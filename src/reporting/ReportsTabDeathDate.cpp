@@ -86,20 +86,13 @@ void ReportsTab::changeDeathOkClick() {
     row.refresh();
     row.edit();
     const QString date = DeathEdit1->text();
-    try {
+    row.applyOrDiscard([&] {
         row.setField(QStringLiteral("DeathDate"), date);
         // The ISO twin follows the stored text, empty when that is no date.
         const auto read = DateText::readUs(date, m_ws.clock.today());
         row.setField(QStringLiteral("ISODeathDate"), read ? DateText::isoForm(*read) : QString());
         m_ws.messages.inform(QStringLiteral("Updated To ") + date);
-        row.post();
-        row.applyUpdates();
-    } catch (...) {
-        row.cancel();
-        row.cancelUpdates();
-        row.close();
-        throw;
-    }
+    });
     m_ws.commit();
 
     Dataset& again = currentEmployeeRow(m_ws);

@@ -717,6 +717,19 @@ void Dataset::applyUpdates() {
     }
 }
 
+void Dataset::applyOrDiscard(const std::function<void()>& assign) {
+    try {
+        if (assign)
+            assign();
+        post();
+        applyUpdates();
+    } catch (...) {
+        cancelUpdates();
+        close();
+        throw;
+    }
+}
+
 void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values) {
     Connection& conn = connection();
     sqlite3* db = conn.handle();

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -87,6 +88,10 @@ public:
     // INSERT or UPDATE per row); a failure leaves the rest pending.
     void applyUpdates();
     void cancelUpdates();
+    // One record write: runs the assignments, posts and applies. When anything throws, the edit
+    // is cancelled, every pending change dropped and the dataset closed before the error goes
+    // on, so a refused row cannot ride along with the next write on this dataset.
+    void applyOrDiscard(const std::function<void()>& assign = {});
     bool hasPendingUpdates() const;
     bool isUpdatable() const { return !m_table.isEmpty(); }
 
