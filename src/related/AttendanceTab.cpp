@@ -57,24 +57,10 @@ AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     title->setFont(titleFont);
     layout->addWidget(title);
 
-    auto* top = new QHBoxLayout;
     Tab5ID = makeIdBox(QStringLiteral("Tab5ID"));
-    top->addWidget(new QLabel(QStringLiteral("ID Number:"), Panel15));
-    top->addWidget(Tab5ID);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("For:"), Panel15));
-    AttndName = namedLabel(Panel15, QStringLiteral("AttndName"), QString());
-    QFont bold = AttndName->font();
-    bold.setBold(true);
-    AttndName->setFont(bold);
-    top->addWidget(AttndName);
-    top->addStretch();
-    Label158 = namedLabel(Panel15, QStringLiteral("Label158"), QString());
-    Label159 = namedLabel(Panel15, QStringLiteral("Label159"), QString());
-    top->addWidget(Label158);
-    top->addSpacing(16);
-    top->addWidget(Label159);
-    layout->addLayout(top);
+    layout->addLayout(EmployeeRow::headerRow(Panel15, Tab5ID, QStringLiteral("AttndName"),
+                                             AttndName, QStringLiteral("Label158"), Label158,
+                                             QStringLiteral("Label159"), Label159));
 
     // The finding and the buttons on the left, over the entry panel; the history on the right.
     auto* body = new QHBoxLayout;

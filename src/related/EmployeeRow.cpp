@@ -3,6 +3,11 @@
 #include "store/Dataset.h"
 #include "store/DateText.h"
 #include "store/LikeMatch.h"
+#include "ui/NamedControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace EmployeeRow {
 
@@ -26,6 +31,27 @@ QString todayIso(const QDate& today) {
 
 QString todayUs(const QDate& today) {
     return QStringLiteral("Today is ") + DateText::usForm(today) + QStringLiteral(" US Format");
+}
+
+QHBoxLayout* headerRow(QWidget* parent, QLineEdit* idBox, const QString& nameLabel, QLabel*& name,
+                       const QString& isoLabel, QLabel*& iso, const QString& usLabel, QLabel*& us) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("ID Number:"), parent));
+    row->addWidget(idBox);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("For:"), parent));
+    name = namedLabel(parent, nameLabel, QString());
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    row->addWidget(name);
+    row->addStretch();
+    iso = namedLabel(parent, isoLabel, QString());
+    us = namedLabel(parent, usLabel, QString());
+    row->addWidget(iso);
+    row->addSpacing(16);
+    row->addWidget(us);
+    return row;
 }
 
 } // namespace EmployeeRow

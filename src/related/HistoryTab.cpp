@@ -44,24 +44,10 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     title->setFont(titleFont);
     layout->addWidget(title);
 
-    auto* top = new QHBoxLayout;
     Tab6ID = makeIdBox(QStringLiteral("Tab6ID"));
-    top->addWidget(new QLabel(QStringLiteral("ID Number:"), Panel16));
-    top->addWidget(Tab6ID);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("For:"), Panel16));
-    PromoName = namedLabel(Panel16, QStringLiteral("PromoName"), QString());
-    QFont bold = PromoName->font();
-    bold.setBold(true);
-    PromoName->setFont(bold);
-    top->addWidget(PromoName);
-    top->addStretch();
-    Label160 = namedLabel(Panel16, QStringLiteral("Label160"), QString());
-    Label161 = namedLabel(Panel16, QStringLiteral("Label161"), QString());
-    top->addWidget(Label160);
-    top->addSpacing(16);
-    top->addWidget(Label161);
-    layout->addLayout(top);
+    layout->addLayout(EmployeeRow::headerRow(Panel16, Tab6ID, QStringLiteral("PromoName"),
+                                             PromoName, QStringLiteral("Label160"), Label160,
+                                             QStringLiteral("Label161"), Label161));
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
