@@ -32,12 +32,14 @@ int main(int, char** argv) {
     ModalMessages messages;
     SystemClock clock;
     PreviewWindows previews(messages);
+    DialogFileChooser files;
     Environment environment;
     environment.programFolder = QCoreApplication::applicationDirPath();
     environment.reportsFolder = QDir::current().filePath(QStringLiteral("reports"));
     environment.messages = &messages;
     environment.clock = &clock;
     environment.reports = &previews;
+    environment.files = &files;
     environment.endProgram = [] {
         QCoreApplication::exit(0);
     };

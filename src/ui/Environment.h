@@ -3,6 +3,7 @@
 #include "store/PasswordHash.h"
 #include "store/Settings.h"
 #include "ui/Clock.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/ReportViewer.h"
 
@@ -22,6 +23,8 @@ struct Environment {
     Clock* clock = nullptr;
     // Where filled reports are shown: the preview window in the program.
     ReportViewer* reports = nullptr;
+    // Where the user chooses files to write or read (backups, exports).
+    FileChooser* files = nullptr;
     // The database's 'now' follows the clock too (tests); otherwise it is the system time.
     bool databaseFollowsClock = false;
     // Stops the event loop; the windows are destroyed with the program.

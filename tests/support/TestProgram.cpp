@@ -131,6 +131,7 @@ Vardeen& TestProgram::start() {
     environment.messages = &messages;
     environment.clock = &clock;
     environment.reports = &reports;
+    environment.files = &files;
     environment.databaseFollowsClock = databaseFollowsClock;
     environment.passwordIterations = 1000;
     environment.endProgram = [this] {

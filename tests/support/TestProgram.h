@@ -49,6 +49,7 @@ public:
 
     RecordingMessages messages;
     RecordingReports reports;
+    ScriptedFiles files;
     FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
     // Set before start(): the database's 'now' follows the clock too.
     bool databaseFollowsClock = false;

@@ -32,3 +32,15 @@ void RecordingReports::show(PagedReport& report) {
     if (whileShown)
         whileShown(report);
 }
+
+QString ScriptedFiles::saveFile(const QString& caption, const QString& suggested,
+                                const QString& filter) {
+    asked.append({true, caption, suggested, filter});
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QString ScriptedFiles::openFile(const QString& caption, const QString& folder,
+                                const QString& filter) {
+    asked.append({false, caption, folder, filter});
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}

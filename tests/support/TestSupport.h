@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Clock.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/ReportViewer.h"
 
@@ -52,6 +53,24 @@ public:
     QList<Shown> shown;
     // Runs while the report is shown, e.g. to write it as a PDF.
     std::function<void(PagedReport&)> whileShown;
+};
+
+// Answers file choices from a script (cancel when it runs out) and records what was asked.
+class ScriptedFiles : public FileChooser {
+public:
+    struct Request {
+        bool save = false;
+        QString caption;
+        QString suggested; // the offered file (save) or folder (open)
+        QString filter;
+    };
+
+    QString saveFile(const QString& caption, const QString& suggested,
+                     const QString& filter) override;
+    QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
+
+    QList<Request> asked;
+    QStringList answers;
 };
 
 class FixedClock : public Clock {
