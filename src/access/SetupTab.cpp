@@ -282,14 +282,13 @@ void SetupTab::addAccount() {
     accounts.setSql(QStringLiteral("SELECT RealName,JobTitle,UserName,UserPass,UserID FROM Setup"));
     accounts.open();
     Dataset& work = m_ws.query(1);
-    const qint64 count = countAccounts(work);
-    if (count >= kMaxAccounts) {
-        m_ws.messages.inform(QStringLiteral("Security Warning - Cant Proceed - No more than 5 "
-                                            "People are allowed access to records "));
-        m_ws.messages.inform(QStringLiteral("Delete A Record First if you need to add a new one "));
-        Panel42->hide();
-    } else {
-        const QString realName = edtRealName->text();
+    const QString realName = edtRealName->text();
+    bool added = false;
+    // The count and the insert are one transaction: two desks cannot pass the limit together.
+    m_ws.connection.writeTransaction([&] {
+        const qint64 count = countAccounts(work);
+        if (count >= kMaxAccounts)
+            return;
         accounts.append();
         accounts.setField(QStringLiteral("RealName"), realName);
         accounts.setField(QStringLiteral("JobTitle"), edtJobTitle->text());
@@ -298,6 +297,14 @@ void SetupTab::addAccount() {
         accounts.setField(QStringLiteral("UserID"), QString::number(count + 1));
         accounts.post();
         accounts.applyUpdates();
+        added = true;
+    });
+    if (!added) {
+        m_ws.messages.inform(QStringLiteral("Security Warning - Cant Proceed - No more than 5 "
+                                            "People are allowed access to records "));
+        m_ws.messages.inform(QStringLiteral("Delete A Record First if you need to add a new one "));
+        Panel42->hide();
+    } else {
         m_ws.commit();
         m_ws.messages.inform(QStringLiteral("New User and Password Added For ") + realName);
         accounts.close();
@@ -316,8 +323,8 @@ void SetupTab::saveGridChanges() {
         accounts.applyUpdates();
         m_ws.commit();
     } catch (const std::exception& e) {
-        // Every statement is durable at once, so nothing is left to roll back; the grid keeps
-        // the edits that were not saved.
+        // The changes are one transaction, so none of them was stored; the grid keeps them all
+        // to be corrected and saved again.
         m_ws.messages.inform(QStringLiteral("Error saving data: ") + QString::fromUtf8(e.what()));
         return;
     }
@@ -344,7 +351,7 @@ void SetupTab::deleteAccount() {
         accounts.clearSql();
         accounts.setSql(QStringLiteral("DELETE FROM setup WHERE rowid = :pRowID"));
         accounts.setParam(QStringLiteral("pRowID"), chosen);
-        accounts.execSql();
+        accounts.execRowSql();
         accounts.setSql(kAccountsSql);
         accounts.open();
     } catch (const std::exception& e) {

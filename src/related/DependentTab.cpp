@@ -563,7 +563,7 @@ void DependentTab::deleteSelected() {
     statement.close();
     statement.setSql(QStringLiteral("DELETE FROM Dependent WHERE rowid = :key"));
     statement.setParam(QStringLiteral("key"), *m_selected);
-    statement.execSql();
+    statement.execRowSql();
     m_ws.commit();
     m_selected.reset();
     m_ws.messages.inform(QStringLiteral("Record For ") + m_selectedName +

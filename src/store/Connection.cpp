@@ -4,7 +4,30 @@
 #include "store/Dataset.h"
 #include "store/DbError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <utility>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
+
+namespace {
+
+// How long a write waits for another program's write to finish before it gives up.
+constexpr int kBusyWaitMs = 5000;
+
+QByteArray journalMode(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower();
+    sqlite3_finalize(stmt);
+    return mode;
+}
+
+} // namespace
 
 Connection::Connection(Mode mode)
     : m_mode(mode) {
@@ -23,6 +46,10 @@ void Connection::open() {
         close();
     if (m_path.isEmpty())
         throw DbError(QStringLiteral("Database connect string (DatabaseName) not filled in!"));
+    m_db = openHandle();
+}
+
+sqlite3* Connection::openHandle() const {
     sqlite3* db = nullptr;
     const QByteArray path = m_path.toUtf8();
     // Only the user-interface thread uses a connection, so SQLite need not lock it on every call.
@@ -36,26 +63,61 @@ void Connection::open() {
         throw DbError(message);
     }
     sqlite3_extended_result_codes(db, 0);
-    // The login window's reader and the main window's writer share the file.
-    sqlite3_busy_timeout(db, 5000);
-    m_db = db;
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     // A file that is not a database fails here rather than at the first query.
     sqlite3_stmt* probe = nullptr;
-    int probeRc =
-        sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    int probeRc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
     if (probeRc == SQLITE_OK)
         probeRc = sqlite3_step(probe);
     sqlite3_finalize(probe);
     if (probeRc != SQLITE_ROW) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
         throw DbError(message);
     }
+    // The journal mode is kept in the file. It cannot change while another program reads, nor on
+    // a read-only file; the file then keeps the mode it has, which still works.
+    const bool network = onNetworkFileSystem(m_path);
+    if (journalMode(db) != (network ? "delete" : "wal")) {
+        sqlite3_busy_timeout(db, 0);
+        sqlite3_exec(db, network ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL",
+                     nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
+    }
+    return db;
+}
+
+bool Connection::onNetworkFileSystem(const QString& path) {
+#ifdef __linux__
+    struct statfs info {};
+    const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
+    if (statfs(folder.constData(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x564CUL:     // NCP
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+    case 0x00C36400UL: // Ceph
+    case 0x01021997UL: // 9P
+    case 0x0BD00BD0UL: // Lustre
+    case 0x65735546UL: // FUSE (sshfs and other remote mounts)
+        return true;
+    default:
+        return false;
+    }
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
 }
 
 void Connection::close() {
     closeAllDatasets();
+    m_writeDepth = 0;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -72,8 +134,79 @@ sqlite3* Connection::handle() const {
 void Connection::check(int rc) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
+    if ((rc & 0xFF) == SQLITE_BUSY)
+        throw DbError(busyMessage());
     throw DbError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
                        : QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+QString Connection::busyMessage() {
+    return QStringLiteral("The database file is busy: another program is writing to it. "
+                          "Nothing of this action was saved; please try again.");
+}
+
+void Connection::suspendAllDatasets() {
+    for (Dataset* dataset : std::as_const(m_datasets))
+        dataset->suspend();
+}
+
+void Connection::prepareWrite() {
+    sqlite3* db = handle();
+    const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+    if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE && !readOnly)
+        return;
+    if (!sqlite3_get_autocommit(db))
+        return; // inside a transaction: its reads are current already
+    suspendAllDatasets();
+    if (readOnly) {
+        sqlite3* fresh = openHandle();
+        sqlite3_close_v2(m_db);
+        m_db = fresh;
+    }
+}
+
+void Connection::writeTransaction(const std::function<void()>& work) {
+    sqlite3* db = handle();
+    if (m_writeDepth > 0 || !sqlite3_get_autocommit(db)) {
+        ++m_writeDepth;
+        try {
+            work();
+        } catch (...) {
+            --m_writeDepth;
+            throw;
+        }
+        --m_writeDepth;
+        return;
+    }
+    ensureTransaction();
+    prepareWrite();
+    db = handle();
+    // IMMEDIATE takes the write lock first (waiting while another program writes), so a check
+    // and the write it guards see the same state of the file.
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    ++m_writeDepth;
+    try {
+        work();
+    } catch (...) {
+        --m_writeDepth;
+        rollbackWrite();
+        throw;
+    }
+    --m_writeDepth;
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message =
+            (rc & 0xFF) == SQLITE_BUSY ? busyMessage() : QString::fromUtf8(sqlite3_errmsg(db));
+        rollbackWrite();
+        throw DbError(message);
+    }
+}
+
+void Connection::rollbackWrite() {
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Statements opened inside were aborted with the rollback; lists read again when shown.
+    suspendAllDatasets();
 }
 
 void Connection::startTransaction() {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 class Dataset;
@@ -12,6 +13,11 @@ class Dataset;
 // Implicit mode: SQLite's autocommit does the work, so every statement is durable at once;
 // commit only closes the datasets and marks the transaction inactive.
 // In both modes commit closes every open dataset of the connection.
+//
+// Other programs may have the file open too. On a local disk the file runs in SQLite's
+// write-ahead log, so readers (the login window's transaction, a half-read list) never keep
+// another program from writing; on a network file system, where the log must not be used, it
+// keeps a rollback journal. Every write starts from the file's latest state (see prepareWrite).
 class Connection {
 public:
     enum class Mode { Explicit, Implicit };
@@ -31,23 +37,42 @@ public:
 
     void startTransaction();
     void commit();
+    // Runs work as one transaction: everything it writes is stored, or nothing is. A nested
+    // call joins the transaction already running. Show no box inside: the file stays locked
+    // for writers until work returns.
+    void writeTransaction(const std::function<void()>& work);
+    bool inWriteTransaction() const { return m_writeDepth > 0; }
+    // Called before a write outside writeTransaction: every dataset lets go of its read
+    // position, so the write is not refused for a stale snapshot, and a handle that was opened
+    // read-only (the file was read-only then) is opened again in case the file is writable now.
+    void prepareWrite();
     bool transactionActive() const { return m_active; }
     // Called by a dataset before it runs anything: reopens an inactive transaction.
     void ensureTransaction();
 
     // The open handle; throws DbError when the connection is closed.
     sqlite3* handle() const;
-    // Throws DbError with SQLite's message when rc is an error code.
+    // Throws DbError with SQLite's message when rc is an error code; a busy file gets a message
+    // of its own.
     void check(int rc) const;
+    // The message of a write that met a file another program holds locked.
+    static QString busyMessage();
+    // Whether the file lies on a network file system (no write-ahead log there).
+    static bool onNetworkFileSystem(const QString& path);
 
     void closeAllDatasets();
     void attach(Dataset* dataset);
     void detach(Dataset* dataset);
 
 private:
+    sqlite3* openHandle() const;
+    void suspendAllDatasets();
+    void rollbackWrite();
+
     Mode m_mode;
     QString m_path;
     sqlite3* m_db = nullptr;
     bool m_active = false;
+    int m_writeDepth = 0;
     QList<Dataset*> m_datasets;
 };

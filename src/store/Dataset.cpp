@@ -286,6 +286,9 @@ void Dataset::open() {
         close();
     const Rewritten rewritten = withRowid(m_sql);
     m_stmt = prepare(rewritten.sql);
+    m_runSql = rewritten.sql;
+    m_stepped = 0;
+    m_suspended = false;
     m_hasRowid = !rewritten.table.isEmpty();
     m_table = rewritten.table;
     m_rereadSql = rewritten.reread;
@@ -324,9 +327,40 @@ void Dataset::finalizeStatement() {
     }
 }
 
+void Dataset::suspend() {
+    if (m_stmt) {
+        finalizeStatement();
+        m_suspended = true;
+    }
+    if (m_reread) {
+        sqlite3_finalize(m_reread);
+        m_reread = nullptr;
+    }
+}
+
+void Dataset::resume() {
+    m_suspended = false;
+    m_stmt = prepare(m_runSql);
+    for (int skipped = 0; skipped < m_stepped; ++skipped) {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            continue;
+        const QString message = rc == SQLITE_DONE
+                                    ? QString()
+                                    : QString::fromUtf8(sqlite3_errmsg(connection().handle()));
+        finalizeStatement();
+        if (!message.isEmpty())
+            throw DbError(message);
+        return;
+    }
+}
+
 void Dataset::close() {
     const bool wasOpen = isOpen();
     finalizeStatement();
+    m_suspended = false;
+    m_stepped = 0;
+    m_runSql.clear();
     if (m_reread) {
         sqlite3_finalize(m_reread);
         m_reread = nullptr;
@@ -352,18 +386,36 @@ void Dataset::close() {
         emit closed();
 }
 
-void Dataset::execSql() {
+int Dataset::execSql() {
     if (isOpen())
         close();
+    Connection& conn = connection();
+    conn.ensureTransaction();
+    conn.prepareWrite();
     sqlite3_stmt* stmt = prepare(m_sql);
     int rc;
     do {
         rc = sqlite3_step(stmt);
     } while (rc == SQLITE_ROW);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
+    sqlite3* db = conn.handle();
+    const int changed = sqlite3_changes(db);
+    const QString message = (rc & 0xFF) == SQLITE_BUSY ? Connection::busyMessage()
+                                                       : QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         throw DbError(message);
+    return changed;
+}
+
+void Dataset::execRowSql() {
+    if (execSql() == 0)
+        throw DbError(changedMeanwhileMessage());
+}
+
+QString Dataset::changedMeanwhileMessage() {
+    return QStringLiteral("This record was changed or removed by another program meanwhile, "
+                          "so nothing of this change was saved. Show it again and repeat the "
+                          "change.");
 }
 
 int Dataset::rowCount() const {
@@ -371,9 +423,13 @@ int Dataset::rowCount() const {
 }
 
 bool Dataset::fetchRow(bool decode) {
+    if (m_suspended)
+        resume();
     if (!m_stmt)
         return false;
     const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        ++m_stepped;
     if (rc == SQLITE_DONE) {
         finalizeStatement();
         return false;
@@ -705,16 +761,28 @@ void Dataset::applyUpdates() {
     requireOpen();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
-    while (!m_removed.empty()) {
-        runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)),
-                 {QVariant(m_removed.front().second)});
-        m_removed.erase(m_removed.begin());
-    }
-    while (!m_changes.empty()) {
-        const auto first = m_changes.begin();
-        applyChange(first->first, first->second);
-        m_changes.erase(first);
-    }
+    if (m_removed.empty() && m_changes.empty())
+        return;
+    // Nothing pending is forgotten before the whole transaction is stored.
+    std::vector<std::pair<int, qint64>> inserted;
+    connection().writeTransaction([&] {
+        inserted.clear();
+        for (const auto& removed : m_removed)
+            runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)),
+                     {QVariant(removed.second)}, true);
+        for (const auto& [row, change] : m_changes) {
+            const qint64 rowid = applyChange(change, m_rowids[size_t(row)]);
+            if (change.inserted)
+                inserted.emplace_back(row, rowid);
+        }
+    });
+    for (const auto& [row, rowid] : inserted)
+        m_rowids[size_t(row)] = rowid;
+    // From now on the rows read as stored.
+    for (const auto& entry : m_changes)
+        m_decoded.remove(entry.first);
+    m_changes.clear();
+    m_removed.clear();
 }
 
 void Dataset::applyOrDiscard(const std::function<void()>& assign) {
@@ -730,10 +798,11 @@ void Dataset::applyOrDiscard(const std::function<void()>& assign) {
     }
 }
 
-void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values) {
+void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values, bool expectRow) {
     Connection& conn = connection();
-    sqlite3* db = conn.handle();
     conn.ensureTransaction();
+    conn.prepareWrite();
+    sqlite3* db = conn.handle();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
@@ -741,15 +810,20 @@ void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values) {
         rc = bindValue(stmt, i + 1, values[i]);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString message = (rc & 0xFF) == SQLITE_BUSY ? Connection::busyMessage()
+                                                       : QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         throw DbError(message);
+    if (expectRow && sqlite3_changes(db) == 0)
+        throw DbError(changedMeanwhileMessage());
 }
 
-void Dataset::applyChange(int row, Change& change) {
+qint64 Dataset::applyChange(const Change& change, qint64 rowid) {
     QStringList names;
     QVector<QVariant> values;
+    QStringList guards;
+    QVector<QVariant> originals;
     for (int column = 0; column < m_columns.size(); ++column) {
         const QVariant& v = change.values[column];
         const bool changed = change.inserted ? !v.isNull()
@@ -758,6 +832,11 @@ void Dataset::applyChange(int row, Change& change) {
         if (changed) {
             names.append(quoted(m_columns[column]));
             values.append(v);
+            if (!change.inserted) {
+                // The row must still hold what was read, or another program changed it.
+                guards.append(quoted(m_columns[column]) + QStringLiteral(" IS ?"));
+                originals.append(change.original[column]);
+            }
         }
     }
     if (change.inserted) {
@@ -767,16 +846,18 @@ void Dataset::applyChange(int row, Change& change) {
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(quoted(m_table), names.join(QLatin1Char(',')),
                            QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-            values);
-        m_rowids[size_t(row)] = sqlite3_last_insert_rowid(connection().handle());
-    } else if (!names.isEmpty()) {
-        values.append(QVariant(m_rowids[size_t(row)]));
-        runWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                     .arg(quoted(m_table), names.join(QStringLiteral(" = ?, "))),
-                 values);
+            values, false);
+        return sqlite3_last_insert_rowid(connection().handle());
     }
-    // From now on the row reads as stored.
-    m_decoded.remove(row);
+    if (!names.isEmpty()) {
+        values.append(QVariant(rowid));
+        values.append(originals);
+        runWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ? AND %3")
+                     .arg(quoted(m_table), names.join(QStringLiteral(" = ?, ")),
+                          guards.join(QStringLiteral(" AND "))),
+                 values, true);
+    }
+    return 0;
 }
 
 void Dataset::cancelUpdates() {

@@ -40,8 +40,13 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
-    // Runs a statement that returns no rows (UPDATE, DELETE, INSERT).
-    void execSql();
+    // Runs a statement that returns no rows (UPDATE, DELETE, INSERT); gives the rows changed.
+    int execSql();
+    // Runs a statement that names one stored row (by rowid); changing no row is an error, as
+    // the row was removed meanwhile.
+    void execRowSql();
+    // The error of a write by rowid that found its row changed or removed by another program.
+    static QString changedMeanwhileMessage();
     State state() const { return m_state; }
     Connection& connection() const;
 
@@ -61,7 +66,7 @@ public:
     // Runs the query again and stays on the same row position where it still exists.
     void refresh();
     int fetchedRowCount() const { return rowCount(); }
-    bool allFetched() const { return m_stmt == nullptr; }
+    bool allFetched() const { return m_stmt == nullptr && !m_suspended; }
     void fetchMore(int count);
 
     // Fields of the current row.
@@ -85,7 +90,9 @@ public:
     // cancelled first. The next row (or the new last) becomes current.
     void remove();
     // Sends every pending removal, then every posted change, to the database (one DELETE,
-    // INSERT or UPDATE per row); a failure leaves the rest pending.
+    // INSERT or UPDATE per row) as one transaction: all are stored, or on a failure none is and
+    // all stay pending. An UPDATE or DELETE whose row was changed or removed meanwhile (its
+    // changed columns no longer hold what was read) fails.
     void applyUpdates();
     void cancelUpdates();
     // One record write: runs the assignments, posts and applies. When anything throws, the edit
@@ -97,6 +104,10 @@ public:
 
     // The connection is going away.
     void detachFromConnection();
+    // Lets go of the statement and its read position, keeping every row read so far; the
+    // query runs again, past those rows, when more are needed. Before a write and when the
+    // connection's handle is replaced.
+    void suspend();
 
 signals:
     void opened();
@@ -133,14 +144,21 @@ private:
     void requireOpen() const;
     void requireUpdatable() const;
     int requireField(const QString& name) const;
-    void runWrite(const QString& sql, const QVector<QVariant>& values);
-    void applyChange(int row, Change& change);
+    // Runs one write; with expectRow, changing no row is an error.
+    void runWrite(const QString& sql, const QVector<QVariant>& values, bool expectRow);
+    // Sends one pending change; gives the new rowid of an inserted row, else 0.
+    qint64 applyChange(const Change& change, qint64 rowid);
+    void resume();
     void finalizeStatement();
 
     Connection* m_connection;
     QString m_sql;
     QHash<QString, QVariant> m_params; // keyed by lower-case name
     sqlite3_stmt* m_stmt = nullptr;
+    // The statement as it runs, the rows it has stepped, and whether it was let go (suspend).
+    QString m_runSql;
+    int m_stepped = 0;
+    bool m_suspended = false;
     QStringList m_columns;
     QHash<QString, int> m_columnIndex; // lower-case name to column
     bool m_hasRowid = false;
