@@ -3,6 +3,7 @@
 // "Re-Write History" writes and every other step drops.
 #include "app/MainWindow.h"
 #include "related/AttendanceTab.h"
+#include "store/RecordNumbers.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
@@ -145,7 +146,7 @@ public:
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
 
-    // SQL on the program's own connection: its open lists keep other connections from writing.
+    // SQL on the program's own connection.
     void run(const QString& sql) {
         Dataset statement(ws.connection, QStringLiteral("TestStatement"));
         statement.setSql(sql);
@@ -190,7 +191,7 @@ private slots:
     void recordNumberIsFixedWhenThePanelOpens();
     void writeRecord_data();
     void writeRecord();
-    void refusedWriteLeavesNothingPending();
+    void takenNumberKeepsTheEntryUnderTheNext();
     void historyListsTheEmployeesAbsencesLatestFirst();
     void writeLeavesAShownHistoryEmpty();
     void rewriteHistoryWritesTheCorrections_data();
@@ -467,7 +468,7 @@ void AttendanceTabTest::writeRecord() {
     QCOMPARE(tab.MissedReason->text(), reason);
 }
 
-void AttendanceTabTest::refusedWriteLeavesNothingPending() {
+void AttendanceTabTest::takenNumberKeepsTheEntryUnderTheNext() {
     TestProgram program;
     program.createDatabase();
     addEmployees(program);
@@ -480,13 +481,12 @@ void AttendanceTabTest::refusedWriteLeavesNothingPending() {
     program.messages.clear();
 
     run.click(run.tab.WriteAttendButton);
-    QCOMPARE(program.messages.errors(),
-             QStringList{QStringLiteral("UNIQUE constraint failed: Attendance.QueryID")});
-    QVERIFY(!program.messages.texts().contains(QStringLiteral("Record Written")));
+    // Nothing is stored; the entry stays, under the next free number.
+    QCOMPARE(program.messages.texts(), QStringList{RecordNumbers::takenMessage("1", 2)});
     QVERIFY(run.tab.AttendPanel->isVisible());
-
-    run.click(run.tab.BitBtn8);
     QCOMPARE(run.tab.AttenRecord->text(), QStringLiteral("2"));
+    QCOMPARE(run.stored(), QStringList{"1|1002|2024-01-02|2024-01-02|Flu"});
+
     run.click(run.tab.WriteAttendButton);
     QCOMPARE(run.stored(),
              (QStringList{"1|1002|2024-01-02|2024-01-02|Flu", "2|1001|||MissedReason"}));

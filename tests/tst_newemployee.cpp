@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "employee/EditTab.h"
 #include "employee/NewEmployeePanel.h"
+#include "store/RecordNumbers.h"
 #include "support/TestProgram.h"
 #include "ui/DateEdit.h"
 #include "ui/MaskedEdit.h"
@@ -76,7 +77,7 @@ private slots:
     void firstEmployeeOnFreshDatabase();
     void refusedEntryStoresNothing_data();
     void refusedEntryStoresNothing();
-    void refusedInsertKeepsPanelOpen();
+    void takenNumberKeepsTheEntryUnderTheNext();
     void numberGapStillAddsAndLoads();
     void cancelKeepsTheEntry();
 };
@@ -222,7 +223,7 @@ void NewEmployeeTest::refusedEntryStoresNothing() {
     QCOMPARE(p.panel->NewIDNumber->text(), id);
 }
 
-void NewEmployeeTest::refusedInsertKeepsPanelOpen() {
+void NewEmployeeTest::takenNumberKeepsTheEntryUnderTheNext() {
     TestProgram program;
     program.createDatabase();
     program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
@@ -237,15 +238,13 @@ void NewEmployeeTest::refusedInsertKeepsPanelOpen() {
            QStringLiteral("07/04/2019"));
 
     p.click(p.panel->ContinueBtn);
-    QCOMPARE(program.messages.errors().size(), 1);
-    QCOMPARE(program.messages.texts(), program.messages.errors());
+    // Nothing is stored; the entry stays, under the next free number.
+    QCOMPARE(program.messages.texts(), QStringList{RecordNumbers::takenMessage("3", 4)});
     QCOMPARE(employees(program), 2);
-    QCOMPARE(p.id(1), QStringLiteral("2002"));
+    QCOMPARE(p.panel->RecordNewCount->text(), QStringLiteral("4"));
     QVERIFY(p.panel->isVisible());
 
-    // The refused row is not carried into the next attempt.
     program.messages.clear();
-    p.panel->RecordNewCount->setText(QStringLiteral("4"));
     p.click(p.panel->ContinueBtn);
     QCOMPARE(program.messages.texts(), kInserted);
     QCOMPARE(employees(program), 3);

@@ -4,6 +4,7 @@
 #include "employee/FieldChecks.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "store/RecordNumbers.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MaskedEdit.h"
@@ -133,16 +134,8 @@ void NewEmployeePanel::showAddingCaption(bool adding) {
 void NewEmployeePanel::addNewClick() {
     show();
     showAddingCaption(true);
-    // Once a number is missing (a row removed by another tool) the row count + 1 is a number
-    // still stored, and every insert would be refused; the highest number + 1 is free.
-    Dataset& count = m_ws.query(1);
-    count.close();
-    count.setSql(QStringLiteral("SELECT count(*), max(RecordNum) FROM Employee"));
-    count.open();
-    const long long stored = count.isEmpty() ? 0 : count.valueAt(0, 0).toLongLong();
-    const long long highest = count.isEmpty() ? 0 : count.valueAt(0, 1).toLongLong();
-    count.close();
-    RecordNewCount->setText(QString::number(std::max(stored, highest) + 1));
+    RecordNewCount->setText(QString::number(RecordNumbers::next(
+        m_ws.query(1), QStringLiteral("Employee"), QStringLiteral("RecordNum"))));
 }
 
 void NewEmployeePanel::continueBtnClick() {
@@ -159,46 +152,66 @@ void NewEmployeePanel::continueBtnClick() {
 
     const QString id = NewIDNumber->text();
     Dataset& employee = m_ws.query(1);
-    // The ID number joins every other table to the employee, so a second row under it
-    // would merge two people's records.
-    employee.close();
-    employee.setSql(QStringLiteral("SELECT 1 FROM Employee WHERE IDNumber = :id LIMIT 1"));
-    employee.setParam(QStringLiteral("id"), id);
-    employee.open();
-    const bool taken = !employee.isEmpty();
-    employee.close();
-    if (taken) {
+    bool numbered = false;
+    const long long recordNum = RecordNewCount->text().toLongLong(&numbered);
+    bool idTaken = false;
+    long long nextNumber = 0;
+    // The checks and the insert are one transaction: another program cannot store the same ID
+    // or record number between them.
+    m_ws.connection.writeTransaction([&] {
+        // The ID number joins every other table to the employee, so a second row under it
+        // would merge two people's records.
+        employee.close();
+        employee.setSql(QStringLiteral("SELECT 1 FROM Employee WHERE IDNumber = :id LIMIT 1"));
+        employee.setParam(QStringLiteral("id"), id);
+        employee.open();
+        idTaken = !employee.isEmpty();
+        employee.close();
+        if (idTaken)
+            return;
+        const QString table = QStringLiteral("Employee");
+        const QString column = QStringLiteral("RecordNum");
+        if (numbered && RecordNumbers::taken(employee, table, column, recordNum)) {
+            nextNumber = RecordNumbers::next(employee, table, column);
+            return;
+        }
+
+        // Read both dates before the row is started, so an unreadable one leaves nothing
+        // pending.
+        const QDate today = m_ws.clock.today();
+        const QString birth = NewBirthEdit->text();
+        const QString hire = NewHireEdit->text();
+        const QString isoBirth = birth.isEmpty() ? QString() : DateText::usToIso(birth, today);
+        const QString isoHire = hire.isEmpty() ? QString() : DateText::usToIso(hire, today);
+
+        employee.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber = :id"));
+        employee.setParam(QStringLiteral("id"), id);
+        employee.open();
+        employee.append();
+        employee.setField(QStringLiteral("IDNumber"), id);
+        employee.setField(QStringLiteral("SSNum"), NewSocSecMask->text());
+        employee.setField(column,
+                          numbered ? QVariant(recordNum) : QVariant(RecordNewCount->text()));
+        employee.setField(QStringLiteral("FirstName"), NewFirstName->text());
+        employee.setField(QStringLiteral("MiddleName"), NewMI->text());
+        employee.setField(QStringLiteral("LastName"), NewLastName->text());
+        employee.setField(QStringLiteral("Birthdate"), birth);
+        employee.setField(QStringLiteral("HireDate"), hire);
+        employee.setField(QStringLiteral("ISOBirthdate"), isoBirth);
+        employee.setField(QStringLiteral("ISOHireDate"), isoHire);
+        m_ws.setIds(id, {1, 2, 3});
+        employee.applyOrDiscard();
+    });
+    if (idTaken) {
         m_ws.messages.inform(QStringLiteral("ID Number Already In Use - please correct"));
         return;
     }
-
-    // Read both dates before the row is started, so an unreadable one leaves nothing pending.
-    const QDate today = m_ws.clock.today();
-    const QString birth = NewBirthEdit->text();
-    const QString hire = NewHireEdit->text();
-    const QString isoBirth = birth.isEmpty() ? QString() : DateText::usToIso(birth, today);
-    const QString isoHire = hire.isEmpty() ? QString() : DateText::usToIso(hire, today);
-
-    bool numbered = false;
-    const long long recordNum = RecordNewCount->text().toLongLong(&numbered);
-
-    employee.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber = :id"));
-    employee.setParam(QStringLiteral("id"), id);
-    employee.open();
-    employee.append();
-    employee.setField(QStringLiteral("IDNumber"), id);
-    employee.setField(QStringLiteral("SSNum"), NewSocSecMask->text());
-    employee.setField(QStringLiteral("RecordNum"),
-                      numbered ? QVariant(recordNum) : QVariant(RecordNewCount->text()));
-    employee.setField(QStringLiteral("FirstName"), NewFirstName->text());
-    employee.setField(QStringLiteral("MiddleName"), NewMI->text());
-    employee.setField(QStringLiteral("LastName"), NewLastName->text());
-    employee.setField(QStringLiteral("Birthdate"), birth);
-    employee.setField(QStringLiteral("HireDate"), hire);
-    employee.setField(QStringLiteral("ISOBirthdate"), isoBirth);
-    employee.setField(QStringLiteral("ISOHireDate"), isoHire);
-    m_ws.setIds(id, {1, 2, 3});
-    employee.applyOrDiscard();
+    if (nextNumber > 0) {
+        // The typed entry stays in the panel, under the next free number.
+        RecordNewCount->setText(QString::number(nextNumber));
+        m_ws.messages.inform(RecordNumbers::takenMessage(QString::number(recordNum), nextNumber));
+        return;
+    }
     m_ws.commit();
 
     hide();

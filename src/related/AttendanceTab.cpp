@@ -4,6 +4,7 @@
 #include "related/EmployeeRow.h"
 #include "store/Dataset.h"
 #include "store/LikeMatch.h"
+#include "store/RecordNumbers.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -200,20 +201,9 @@ void AttendanceTab::openHistory() {
 
 void AttendanceTab::setRecordNumber() {
     // A row removed through the history grid makes "count + 1" a number still stored, and the
-    // number is the table's key: the next number is also past the highest one stored. Two
-    // statements, so SQLite counts through an index and reads the highest key directly.
-    Dataset& count = m_ws.query(1);
-    auto single = [&count](const QString& sql) {
-        count.close();
-        count.setSql(sql);
-        count.open();
-        const long long value = count.valueAt(0, 0).toLongLong();
-        count.close();
-        return value;
-    };
-    const long long rows = single(QStringLiteral("SELECT count(*) FROM Attendance"));
-    const long long highest = single(QStringLiteral("SELECT max(QueryID) FROM Attendance"));
-    AttenRecord->setText(QString::number(std::max(rows, highest) + 1));
+    // number is the table's key: the next number is also past the highest one stored.
+    AttenRecord->setText(QString::number(RecordNumbers::next(
+        m_ws.query(1), QStringLiteral("Attendance"), QStringLiteral("QueryID"))));
 }
 
 void AttendanceTab::load() {
@@ -285,16 +275,33 @@ void AttendanceTab::writeAbsence() {
     const QVariant queryId = numbered ? QVariant(record) : QVariant(AttenRecord->text());
 
     Dataset& absence = history();
-    // Selects no row: the new absence is all this write needs.
-    absence.setSql(QStringLiteral("SELECT * FROM Attendance WHERE 0"));
-    absence.open();
-    absence.append();
-    absence.setField(QStringLiteral("QueryID"), queryId);
-    absence.setField(QStringLiteral("EmployeeID"), AttenID->text());
-    absence.setField(QStringLiteral("StartDate"), AttendanceDate1->text());
-    absence.setField(QStringLiteral("EndDate"), AttendanceDate2->text());
-    absence.setField(QStringLiteral("Reason"), MissedReason->text());
-    absence.applyOrDiscard();
+    long long nextNumber = 0;
+    // The number check and the insert are one transaction: another program cannot take the
+    // number between them.
+    m_ws.connection.writeTransaction([&] {
+        const QString table = QStringLiteral("Attendance");
+        const QString column = QStringLiteral("QueryID");
+        if (numbered && RecordNumbers::taken(m_ws.query(1), table, column, record)) {
+            nextNumber = RecordNumbers::next(m_ws.query(1), table, column);
+            return;
+        }
+        // Selects no row: the new absence is all this write needs.
+        absence.setSql(QStringLiteral("SELECT * FROM Attendance WHERE 0"));
+        absence.open();
+        absence.append();
+        absence.setField(column, queryId);
+        absence.setField(QStringLiteral("EmployeeID"), AttenID->text());
+        absence.setField(QStringLiteral("StartDate"), AttendanceDate1->text());
+        absence.setField(QStringLiteral("EndDate"), AttendanceDate2->text());
+        absence.setField(QStringLiteral("Reason"), MissedReason->text());
+        absence.applyOrDiscard();
+    });
+    if (nextNumber > 0) {
+        // The typed entry stays in the panel, under the next free number.
+        AttenRecord->setText(QString::number(nextNumber));
+        m_ws.messages.inform(RecordNumbers::takenMessage(QString::number(record), nextNumber));
+        return;
+    }
     m_ws.commit();
     AttendPanel->hide();
     m_ws.messages.inform(QStringLiteral("Record Written"));
