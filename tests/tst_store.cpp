@@ -46,9 +46,28 @@ private slots:
     void databaseNowFollowsTheClockSource();
 
 private:
+    // Promotions rows 1 to count, with Detail "d1", "d2", ...
+    void addPromotions(int count);
+    // `grid` over `query`, opened on the Promotions rows by QueryID.
+    void openPromotions(DataGrid& grid, Dataset& query);
+
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<Connection> m_connection;
 };
+
+void StoreTest::addPromotions(int count) {
+    m_program->exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "?) INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"),
+        {count});
+}
+
+void StoreTest::openPromotions(DataGrid& grid, Dataset& query) {
+    grid.setDataset(&query);
+    query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions ORDER BY QueryID"));
+    query.open();
+    grid.resize(400, 300);
+}
 
 void StoreTest::init() {
     m_program = std::make_unique<TestProgram>();
@@ -210,9 +229,7 @@ void StoreTest::refusedWriteLeavesNothingPending() {
 }
 
 void StoreTest::removedRowsAreDeletedOrPutBack() {
-    m_program->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-        "INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"));
+    addPromotions(200);
     Dataset query(*m_connection, QStringLiteral("q"));
     DataGrid grid(m_program->messages);
     grid.setDataset(&query);
@@ -537,15 +554,10 @@ void StoreTest::gridHighlightAndDatasetMoveTogether_data() {
 void StoreTest::gridHighlightAndDatasetMoveTogether() {
     QFETCH(QList<int>, keys);
     QFETCH(int, row);
-    m_program->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-        "INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"));
+    addPromotions(300);
     Dataset query(*m_connection, QStringLiteral("q"));
     DataGrid grid(m_program->messages);
-    grid.setDataset(&query);
-    query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions ORDER BY QueryID"));
-    query.open();
-    grid.resize(400, 300);
+    openPromotions(grid, query);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QTRY_VERIFY(grid.model()->rowCount() > 20); // the view fetches what it shows
@@ -573,20 +585,15 @@ void StoreTest::gridHighlightAndDatasetMoveTogether() {
 // A row that cannot be read again while the grid paints it reaches the clerk in one error box,
 // however often the grid paints; an edit whose read fails is refused with its own box.
 void StoreTest::gridReportsAFailedReadOnce() {
-    m_program->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-        "INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"));
+    addPromotions(300);
     Dataset query(*m_connection, QStringLiteral("q"));
     DataGrid grid(m_program->messages);
     grid.setEditable(true);
-    grid.setDataset(&query);
-    query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions ORDER BY QueryID"));
-    query.open();
+    openPromotions(grid, query);
     query.moveTo(250); // rows stepped past in one go are kept as rowids only
     query.first();
     {
         TableReadDenied denied(m_connection->handle(), QStringLiteral("Promotions"));
-        grid.resize(400, 300);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QTRY_COMPARE(m_program->messages.errors().size(), 1);
