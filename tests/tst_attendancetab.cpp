@@ -186,6 +186,7 @@ private slots:
     void findEmployee();
     void idCheck_data();
     void idCheck();
+    void idCheckRunsBeforeTheClickThatLeavesTheBox();
     void recordNumber_data();
     void recordNumber();
     void recordNumberIsFixedWhenThePanelOpens();
@@ -199,6 +200,7 @@ private slots:
     void correctionsAreDropped_data();
     void correctionsAreDropped();
     void removedRowDoesNotRepeatItsRecordNumber();
+    void addedRowStartsWithEmployeeAndRecordNumber();
     void listsReadThroughIndexes();
 };
 
@@ -358,6 +360,26 @@ void AttendanceTabTest::idCheck() {
     QCOMPARE(run.tab.AttndName->text(), name);
     QCOMPARE(run.tab.AttenID->text(), typed);
     QCOMPARE(QApplication::focusWidget(), run.tab.MissedReason);
+}
+
+// Leaving AttenID for "Write Record" with one click: the check (at the press) comes before
+// the write (at the release).
+void AttendanceTabTest::idCheckRunsBeforeTheClickThatLeavesTheBox() {
+    TestProgram program;
+    program.createDatabase();
+    addEmployees(program);
+    Attendance run(program);
+    run.click(run.tab.BitBtn8);
+    run.tab.AttenID->setFocus();
+    run.tab.AttenID->selectAll();
+    QTest::keyClicks(run.tab.AttenID, QStringLiteral("1002"));
+    program.messages.clear();
+
+    QTest::mouseClick(run.tab.WriteAttendButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(program.messages.texts(), (QStringList{QStringLiteral("VALID ID NUMBER FOUND 1002"),
+                                                    QStringLiteral("Record Written")}));
+    QCOMPARE(run.stored(), QStringList{QStringLiteral("1|1002|||MissedReason")});
 }
 
 void AttendanceTabTest::recordNumber_data() {
@@ -697,6 +719,40 @@ void AttendanceTabTest::removedRowDoesNotRepeatItsRecordNumber() {
     run.click(run.tab.WriteAttendButton);
     QCOMPARE(program.messages.errors(), QStringList());
     QCOMPARE(run.stored().last(), QStringLiteral("4|1001|||MissedReason"));
+}
+
+// A row added in the grid belongs to the listed employee and carries the next record number,
+// both shown and editable; a second added row gets the number after it.
+void AttendanceTabTest::addedRowStartsWithEmployeeAndRecordNumber() {
+    TestProgram program;
+    program.createDatabase();
+    addEmployees(program);
+    addAbsences(program);
+    Attendance run(program);
+    run.click(run.tab.ViewHistoryBtn);
+    QCOMPARE(run.tab.Tab5ID->text(), QStringLiteral("1001"));
+
+    run.pressOnRow(1, Qt::Key_Insert);
+    QCOMPARE(run.model()->rowCount(), 3);
+    QCOMPARE(run.gridRow(2), (QStringList{"1001", "", "", "", "4"}));
+    run.typeIntoCell(2, StartColumn, QStringLiteral("2024-05-01"));
+    run.typeIntoCell(2, ReasonColumn, QStringLiteral("Court"));
+
+    run.pressOnRow(2, Qt::Key_Down);
+    QCOMPARE(run.model()->rowCount(), 4);
+    QCOMPARE(run.gridRow(3), (QStringList{"1001", "", "", "", "5"}));
+    run.typeIntoCell(3, EmployeeIdColumn, QStringLiteral("1002"));
+    run.typeIntoCell(3, ReasonColumn, QStringLiteral("Jury"));
+    // A row that still holds only what it was added with counts as empty.
+    run.pressOnRow(3, Qt::Key_Down);
+    QCOMPARE(run.model()->rowCount(), 5);
+    run.tab.BitBtn9->setFocus();
+    QCOMPARE(run.model()->rowCount(), 4);
+
+    run.click(run.tab.EditAttendBtn);
+    QCOMPARE(program.messages.errors(), QStringList());
+    const QStringList added = {"4|1001|2024-05-01||Court", "5|1002|||Jury"};
+    QCOMPARE(run.stored(), kStoredAbsences + added);
 }
 
 QTEST_MAIN(AttendanceTabTest)

@@ -101,6 +101,8 @@ private slots:
     void pointsCheckOnLeaving_data();
     void pointsCheckOnLeaving();
     void pointsCheckOnEnteringFinished();
+    void checksRunBeforeTheClick_data();
+    void checksRunBeforeTheClick();
     void pointsBetweenDates_data();
     void pointsBetweenDates();
     void panelsOpenAndClose();
@@ -317,6 +319,44 @@ void DisciplineTabTest::pointsCheckOnEnteringFinished() {
     QCOMPARE(program.messages.errors(), QStringList{"\"lots\" is not a valid number"});
     QCOMPARE(run.rows(), 2);
     QVERIFY(t->AddDisplinePanel->isVisible());
+}
+
+// One click on "Finished" straight from the box: the press moves the focus (the checks on
+// leaving the box and on entering the button), the release clicks. The checks come first, so
+// the violation is stored with 0 points.
+void DisciplineTabTest::checksRunBeforeTheClick_data() {
+    QTest::addColumn<bool>("typedIntoPoints"); // else the letters stand there, focus elsewhere
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("leaving Points") << true << kNotANumber;
+    QTest::newRow("entering Finished") << false << QStringList{kInvalidOnFinish};
+}
+
+void DisciplineTabTest::checksRunBeforeTheClick() {
+    QFETCH(bool, typedIntoPoints);
+    QFETCH(QStringList, messages);
+    TestProgram program;
+    prepared(program);
+    Running run(program);
+    run.chooseTab();
+    DisciplineTab* t = run.tab;
+    run.click(t->AddDisipline);
+    QWidget* from = typedIntoPoints ? static_cast<QWidget*>(t->Points) : t->DisiplineReason;
+    from->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(0);
+    if (typedIntoPoints)
+        QTest::keyClicks(t->Points, QStringLiteral("abc"));
+    else
+        t->Points->setText(QStringLiteral("abc"));
+    program.messages.clear();
+
+    QTest::mouseClick(t->FinishDisipline,
+                      Qt::LeftButton); // no event loop between press and release
+    QTest::qWait(0);
+    QCOMPARE(run.texts(), messages);
+    QCOMPARE(program.messages.errors(), QStringList());
+    QCOMPARE(run.rows(), 3);
+    QCOMPARE(run.newest(QStringLiteral("Points")).toDouble(), 0.0);
+    QVERIFY(t->AddDisplinePanel->isHidden());
 }
 
 void DisciplineTabTest::pointsBetweenDates_data() {

@@ -2,6 +2,7 @@
 #include "access/SetupTab.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "reporting/ReportPreview.h"
 #include "store/Dataset.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
@@ -10,12 +11,18 @@
 #include "ui/RadioGroup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -48,6 +55,22 @@ MainWindow& startWithEmployees(TestProgram& program) {
     return program.startLoggedIn();
 }
 
+// A one-page report with nothing on it, for the preview's dialogs.
+class BlankReport : public PagedReport {
+public:
+    QString title() const override { return QStringLiteral("Blank"); }
+    int pageCount() const override { return 1; }
+    int rowCount() const override { return 0; }
+    QMap<QString, QString> values() const override { return {}; }
+    QPageLayout pageLayout() const override { return m_layout; }
+    void setPageLayout(const QPageLayout& layout) override { m_layout = layout; }
+    void paintPage(QPainter&, int) const override {}
+    QStringList pageText(int) const override { return {}; }
+
+private:
+    QPageLayout m_layout{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()};
+};
+
 } // namespace
 
 class InactivityLockTest : public QObject {
@@ -66,6 +89,9 @@ private slots:
     void cancelOrCloseEndsTheProgram_data();
     void cancelOrCloseEndsTheProgram();
     void waitingMessageBoxIsVeiledNotAnswered();
+    void passwordIsMaskedWhenTheLockComes();
+    void previewDialogsAreOursAndCovered_data();
+    void previewDialogsAreOursAndCovered();
 };
 
 void InactivityLockTest::loadingChoosesItemsAndArms_data() {
@@ -166,6 +192,8 @@ void InactivityLockTest::inputRestartsTheCount_data() {
     QTest::newRow("mouse move") << "move" << false;
     QTest::newRow("mouse click") << "click" << false;
     QTest::newRow("key in another window") << "key" << true;
+    QTest::newRow("composed text") << "composed" << false;
+    QTest::newRow("composed text in another window") << "composed" << true;
 }
 
 void InactivityLockTest::inputRestartsTheCount() {
@@ -193,7 +221,15 @@ void InactivityLockTest::inputRestartsTheCount() {
         QTest::keyClick(window, Qt::Key_Shift);
     else if (input == QLatin1String("move"))
         QTest::mouseMove(window, inside);
-    else
+    else if (input == QLatin1String("composed")) {
+        // An input method hands composed text to the focused box, not to the window.
+        auto* box = child<QLineEdit>(target, inLoginWindow ? QStringLiteral("edtUsername")
+                                                           : QStringLiteral("TermReason"));
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("\u00e9"));
+        QCoreApplication::sendEvent(box, &composed);
+        QVERIFY(box->text().endsWith(QStringLiteral("\u00e9")));
+    } else
         QTest::mouseClick(window, Qt::LeftButton, {}, inside);
     QVERIFY2(timer.remainingTime() > kInterval - 150, qPrintable(input));
     QVERIFY(main.isVisible());
@@ -374,6 +410,109 @@ void InactivityLockTest::waitingMessageBoxIsVeiledNotAnswered() {
     QCOMPARE(failures, QStringList());
     QCOMPARE(stage, 2);
     QVERIFY(yes);
+}
+
+// The last log-in showed the password in clear; the lock's login window masks it again.
+void InactivityLockTest::passwordIsMaskedWhenTheLockComes() {
+    TestProgram program;
+    program.createDatabase();
+    MainWindow& main = startWithEmployees(program);
+    LoginWindow& login = program.program().login();
+    auto* password = child<QLineEdit>(&login, QStringLiteral("edtPassword"));
+    main.IdleTimer1->setInterval(100);
+    QTRY_VERIFY_WITH_TIMEOUT(login.isVisible(), 5000);
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(child<QAbstractButton>(&login, QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton);
+    QCOMPARE(password->echoMode(), QLineEdit::Normal);
+    typeLogIn(login, QStringLiteral("admin"), QStringLiteral("walnut784"));
+    QVERIFY(main.isVisible());
+
+    QTRY_VERIFY_WITH_TIMEOUT(login.isVisible(), 5000);
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+}
+
+void InactivityLockTest::previewDialogsAreOursAndCovered_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("print") << "printButton";
+    QTest::newRow("page setup") << "pageSetupButton";
+}
+
+// The preview's print and page-setup dialogs are windows of ours: input in them counts as
+// activity, and the lock veils them and blocks them until a new log-in.
+void InactivityLockTest::previewDialogsAreOursAndCovered() {
+    QFETCH(QString, button);
+    TestProgram program;
+    program.createDatabase();
+    MainWindow& main = startWithEmployees(program);
+    LoginWindow& login = program.program().login();
+    BlankReport report;
+    ReportPreview preview(report, program.messages, program.files, &main);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    main.IdleTimer1->setInterval(60000);
+
+    QStringList failures;
+    auto expect = [&failures](bool condition, const char* what) {
+        if (!condition)
+            failures << QString::fromLatin1(what);
+    };
+    auto openDialog = []() -> QDialog* {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() &&
+                (qobject_cast<QPrintDialog*>(window) || qobject_cast<QPageSetupDialog*>(window)))
+                return static_cast<QDialog*>(window);
+        return nullptr;
+    };
+    constexpr int kInterval = 1500;
+    int stage = 0;
+    QElapsedTimer typing;
+    QTimer driver;
+    driver.setInterval(50);
+    connect(&driver, &QTimer::timeout, this, [&] {
+        QDialog* dialog = openDialog();
+        if (stage == 0 && dialog) {
+            // Qt's own dialog: a window of widgets, not an empty shell over a native one.
+            expect(!dialog->findChildren<QAbstractButton*>().isEmpty(), "dialog of Qt's widgets");
+            main.IdleTimer1->setInterval(kInterval);
+            typing.start();
+            stage = 1;
+        } else if (stage == 1 && dialog) {
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Shift);
+            expect(main.isVisible(), "input in the dialog keeps the lock away");
+            if (typing.elapsed() > 2 * kInterval) {
+                main.IdleTimer1->setInterval(150);
+                stage = 2;
+            }
+        } else if (stage == 2 && !main.isVisible()) {
+            expect(login.isVisible() && login.isModal(), "login shown modally");
+            expect(dialog && dialog->isVisible(), "dialog left open");
+            auto* veil = dialog ? dialog->findChild<QWidget*>(QStringLiteral("LockVeil")) : nullptr;
+            expect(veil && veil->isVisible(), "dialog veiled");
+            expect(dialog && QApplication::activeModalWidget() == &login, "dialog blocked");
+            typeLogIn(login, QStringLiteral("admin"), QStringLiteral("walnut784"));
+            main.IdleTimer1->setInterval(60000);
+            expect(main.isVisible(), "main shown again");
+            expect(dialog && !dialog->findChild<QWidget*>(QStringLiteral("LockVeil")), "veil gone");
+            stage = 3;
+            if (dialog)
+                dialog->reject();
+        }
+    });
+    driver.start();
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, this, [&] {
+        failures << QStringLiteral("timed out at stage %1").arg(stage);
+        if (QDialog* dialog = openDialog())
+            dialog->reject();
+    });
+    fallback.start(20000);
+    QTest::mouseClick(child<QToolButton>(&preview, button), Qt::LeftButton); // returns when closed
+    driver.stop();
+    QCOMPARE(failures, QStringList());
+    QCOMPARE(stage, 3);
+    QCOMPARE(program.messages.errors(), QStringList());
 }
 
 QTEST_MAIN(InactivityLockTest)

@@ -91,6 +91,8 @@ private slots:
     void namedValuesAreAskedOnceAndPrinted();
     void pageSetupLaysPagesOutAgain();
     void previewPaintsOnlyPagesInView();
+    void failedReadWhilePaintingIsShownOnce();
+    void pdfIsChosenThroughTheFileSeam();
     void programPreviewReturnsWhenClosed();
     void pdfHasOnePageObjectPerPage();
     void printerGetsTheChosenPages_data();
@@ -336,7 +338,7 @@ void ReportEngineTest::previewPaintsOnlyPagesInView() {
     auto report = fill(kListTemplate);
     QVERIFY(report->pageCount() > 50);
     CountingReport counting(*report);
-    ReportPreview preview(counting, m_program->messages);
+    ReportPreview preview(counting, m_program->messages, m_program->files);
     preview.resize(800, 700);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
@@ -364,10 +366,53 @@ void ReportEngineTest::previewPaintsOnlyPagesInView() {
     QVERIFY(!preview.isVisible());
 }
 
+// A row read again while its page is painted fails: one error box, after the paint; the
+// preview stays open and goes on painting.
+void ReportEngineTest::failedReadWhilePaintingIsShownOnce() {
+    addEmployees(300);
+    auto report = fill(kListTemplate);
+    TableReadDenied denied(m_connection->handle(), QStringLiteral("Employee"));
+    ReportPreview preview(*report, m_program->messages, m_program->files);
+    preview.resize(800, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTRY_COMPARE(m_program->messages.errors().size(), 1);
+    QVERIFY2(m_program->messages.errors().first().contains(QStringLiteral("prohibited")),
+             qPrintable(m_program->messages.errors().first()));
+
+    preview.pageBox->setValue(3);
+    preview.pages->viewport()->repaint();
+    QTest::qWait(20);
+    QCOMPARE(m_program->messages.errors().size(), 1);
+    QVERIFY(preview.isVisible());
+    QTest::mouseClick(preview.closeButton, Qt::LeftButton);
+    QVERIFY(!preview.isVisible());
+}
+
+// "Save as PDF..." asks for the file through the program's file chooser (Qt's own dialog in
+// the program, one the inactivity lock covers) and writes the report there.
+void ReportEngineTest::pdfIsChosenThroughTheFileSeam() {
+    addEmployees(3);
+    auto report = fill(kListTemplate);
+    ReportPreview preview(*report, m_program->messages, m_program->files);
+    const QString path = QDir(m_program->folder()).filePath(QStringLiteral("chosen"));
+    m_program->files.answers = {path};
+    QTest::mouseClick(preview.savePdfButton, Qt::LeftButton);
+    QCOMPARE(m_program->files.asked.size(), 1);
+    QCOMPARE(m_program->files.asked.first().caption, QStringLiteral("Save as PDF"));
+    QVERIFY(m_program->files.asked.first().suggested.endsWith(QStringLiteral("Staff List.pdf")));
+    QCOMPARE(pdfPages(path + QStringLiteral(".pdf")), 1);
+
+    // Cancelled: nothing is written.
+    QTest::mouseClick(preview.savePdfButton, Qt::LeftButton);
+    QCOMPARE(m_program->files.asked.size(), 2);
+    QCOMPARE(m_program->messages.texts(), QStringList());
+}
+
 void ReportEngineTest::programPreviewReturnsWhenClosed() {
     addEmployees(3);
     auto report = fill(kListTemplate);
-    PreviewWindows windows(m_program->messages);
+    PreviewWindows windows(m_program->messages, m_program->files);
     QString seen;
     QTimer::singleShot(0, [&] {
         auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());

@@ -92,6 +92,7 @@ private slots:
     void statusLists_data();
     void statusLists();
     void largeTableStaysInstant();
+    void gridReportsAFailedReadOnce();
 };
 
 void ReportsTabTest::startState() {
@@ -343,6 +344,37 @@ void ReportsTabTest::largeTableStaysInstant() {
     // The grid fetched only what it shows.
     QVERIFY(p.ws->query(10).fetchedRowCount() < 1000);
     QCOMPARE(p.reports->DBGrid8->model()->index(0, 1).data().toString(), QStringLiteral("Active"));
+}
+
+// The report grid reads shown rows again from the file; a read that fails reaches the clerk in
+// one error box, and the program goes on.
+void ReportsTabTest::gridReportsAFailedReadOnce() {
+    Program p;
+    p.program.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+        "INSERT INTO Employee (RecordNum, IDNumber, LastName, Status) "
+        "SELECT i, CAST(1000 + i AS TEXT), 'Last', 'Active' FROM n"));
+    p.start();
+    p.chooseReports();
+    p.click(p.reports->BitBtn11);
+    p.clickNamed(QStringLiteral("ListActive"));
+    DataGrid* grid = p.reports->DBGrid8;
+    QCOMPARE(p.gridColumn(0).size(), 1500); // the first rows are no longer kept decoded
+    p.program.messages.clear();
+    {
+        TableReadDenied denied(p.ws->connection.handle(), QStringLiteral("Employee"));
+        grid->scrollToTop();
+        grid->viewport()->repaint();
+        QTRY_COMPARE(p.program.messages.errors().size(), 1);
+        grid->scrollTo(grid->model()->index(20, 0));
+        grid->viewport()->repaint();
+        QTest::qWait(20);
+        QCOMPARE(p.program.messages.errors().size(), 1);
+    }
+    QCOMPARE(p.program.messages.texts().size(), 1);
+    QVERIFY(p.main->isVisible());
+    p.click(p.reports->CloseReportBtn);
+    QVERIFY(!grid->isVisible());
 }
 
 QTEST_MAIN(ReportsTabTest)

@@ -334,18 +334,29 @@ void SetupTabTest::changeSavesGridEdits() {
 void SetupTabTest::deleteAccount_data() {
     QTest::addColumn<QStringList>("existing"); // UserIDs besides the administrator's
     QTest::addColumn<int>("pick");             // grid row clicked
+    QTest::addColumn<QList<int>>("keys");      // then pressed in the grid
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("remaining");
-    QTest::newRow("last account") << QStringList() << 0 << true << "admin";
-    QTest::newRow("first of two") << QStringList{"2"} << 0 << true << "u2";
-    QTest::newRow("answer no") << QStringList{"2"} << 1 << false << "admin,u2";
+    const QList<int> none;
+    QTest::newRow("last account") << QStringList() << 0 << none << true << "admin";
+    QTest::newRow("first of two") << QStringList{"2"} << 0 << none << true << "u2";
+    QTest::newRow("answer no") << QStringList{"2"} << 1 << none << false << "admin,u2";
     // A number given again after a deletion: only the chosen row goes.
-    QTest::newRow("shared number") << QStringList{"2", "2"} << 2 << true << "admin,u2";
+    QTest::newRow("shared number") << QStringList{"2", "2"} << 2 << none << true << "admin,u2";
+    // The highlighted row goes, however the highlight got there.
+    QTest::newRow("down twice") << QStringList{"2", "3"} << 0
+                                << QList<int>{Qt::Key_Down, Qt::Key_Down} << true << "admin,u2";
+    QTest::newRow("down, down, up")
+        << QStringList{"2", "3"} << 0 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << true
+        << "admin,u3";
+    QTest::newRow("page down") << QStringList{"2", "3"} << 1 << QList<int>{Qt::Key_PageDown} << true
+                               << "admin,u2";
 }
 
 void SetupTabTest::deleteAccount() {
     QFETCH(QStringList, existing);
     QFETCH(int, pick);
+    QFETCH(QList<int>, keys);
     QFETCH(bool, answer);
     QFETCH(QString, remaining);
     TestProgram program;
@@ -355,6 +366,8 @@ void SetupTabTest::deleteAccount() {
     QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
     clickCell(tab.DBGrid9, pick, 0);
     QCOMPARE(tab.PickedCell->text(), pick == 0 ? QStringLiteral("1") : existing.at(pick - 1));
+    for (int key : keys)
+        QTest::keyClick(tab.DBGrid9, Qt::Key(key));
 
     program.messages.answers = {answer};
     QTest::mouseClick(tab.DeletePass, Qt::LeftButton);

@@ -38,14 +38,36 @@ private slots:
     void removeIsPendingUntilApplied_data();
     void removeIsPendingUntilApplied();
     void gridShowsDatasetByPosition();
+    void gridHighlightAndDatasetMoveTogether_data();
+    void gridHighlightAndDatasetMoveTogether();
+    void gridReportsAFailedReadOnce();
     void navigatorFollowsDatasetState();
     void newDatabaseNeverOverwritesAFile();
     void databaseNowFollowsTheClockSource();
 
 private:
+    // Promotions rows 1 to count, with Detail "d1", "d2", ...
+    void addPromotions(int count);
+    // `grid` over `query`, opened on the Promotions rows by QueryID.
+    void openPromotions(DataGrid& grid, Dataset& query);
+
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<Connection> m_connection;
 };
+
+void StoreTest::addPromotions(int count) {
+    m_program->exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "?) INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"),
+        {count});
+}
+
+void StoreTest::openPromotions(DataGrid& grid, Dataset& query) {
+    grid.setDataset(&query);
+    query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions ORDER BY QueryID"));
+    query.open();
+    grid.resize(400, 300);
+}
 
 void StoreTest::init() {
     m_program = std::make_unique<TestProgram>();
@@ -207,11 +229,9 @@ void StoreTest::refusedWriteLeavesNothingPending() {
 }
 
 void StoreTest::removedRowsAreDeletedOrPutBack() {
-    m_program->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-        "INSERT INTO Promotions (QueryID, Detail) SELECT i, 'd' || i FROM n"));
+    addPromotions(200);
     Dataset query(*m_connection, QStringLiteral("q"));
-    DataGrid grid;
+    DataGrid grid(m_program->messages);
     grid.setDataset(&query);
     query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions"));
     query.open();
@@ -486,7 +506,7 @@ void StoreTest::gridShowsDatasetByPosition() {
                                    "ContactFName, ContactAddress) VALUES ('7', 'YES', 'Ann', ?)"),
                     {QString(300, QLatin1Char('x'))});
     Dataset query(*m_connection, QStringLiteral("q"));
-    DataGrid grid;
+    DataGrid grid(m_program->messages);
     grid.setDataset(&query);
     query.setSql(QStringLiteral("SELECT * FROM Dependent"));
     query.open();
@@ -512,6 +532,86 @@ void StoreTest::gridShowsDatasetByPosition() {
              QStringLiteral("Anne"));
     m_connection->commit();
     QCOMPARE(model->rowCount(), 0);
+}
+
+void StoreTest::gridHighlightAndDatasetMoveTogether_data() {
+    QTest::addColumn<QList<int>>("keys"); // key combinations pressed after a click on row 1
+    QTest::addColumn<int>("row");         // -1: wherever the grid's highlight went, not row 1
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << 2;
+    QTest::newRow("down, down, up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 2;
+    QTest::newRow("up") << QList<int>{Qt::Key_Up} << 0;
+    QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << -1;
+    QTest::newRow("ctrl+end")
+        << QList<int>{QKeyCombination(Qt::ControlModifier, Qt::Key_End).toCombined()} << -1;
+    QTest::newRow("ctrl+end, ctrl+home")
+        << QList<int>{QKeyCombination(Qt::ControlModifier, Qt::Key_End).toCombined(),
+                      QKeyCombination(Qt::ControlModifier, Qt::Key_Home).toCombined()}
+        << 0;
+}
+
+// However the highlight moves, the dataset's current row is the highlighted one; and a move
+// of the dataset moves the highlight.
+void StoreTest::gridHighlightAndDatasetMoveTogether() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, row);
+    addPromotions(300);
+    Dataset query(*m_connection, QStringLiteral("q"));
+    DataGrid grid(m_program->messages);
+    openPromotions(grid, query);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_VERIFY(grid.model()->rowCount() > 20); // the view fetches what it shows
+    const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(query.currentRow(), 1);
+
+    for (int key : keys) {
+        const QKeyCombination combination = QKeyCombination::fromCombined(key);
+        QTest::keyClick(&grid, combination.key(), combination.keyboardModifiers());
+    }
+    const int highlighted = grid.currentIndex().row();
+    if (row >= 0)
+        QCOMPARE(highlighted, row);
+    else
+        QVERIFY(highlighted > 1);
+    QCOMPARE(query.currentRow(), highlighted);
+    QCOMPARE(query.field(QStringLiteral("Detail")), QStringLiteral("d%1").arg(highlighted + 1));
+
+    query.moveTo(5);
+    QCOMPARE(grid.currentIndex().row(), 5);
+    QCOMPARE(m_program->messages.texts(), QStringList());
+}
+
+// A row that cannot be read again while the grid paints it reaches the clerk in one error box,
+// however often the grid paints; an edit whose read fails is refused with its own box.
+void StoreTest::gridReportsAFailedReadOnce() {
+    addPromotions(300);
+    Dataset query(*m_connection, QStringLiteral("q"));
+    DataGrid grid(m_program->messages);
+    grid.setEditable(true);
+    openPromotions(grid, query);
+    query.moveTo(250); // rows stepped past in one go are kept as rowids only
+    query.first();
+    {
+        TableReadDenied denied(m_connection->handle(), QStringLiteral("Promotions"));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTRY_COMPARE(m_program->messages.errors().size(), 1);
+        QVERIFY2(m_program->messages.errors().first().contains(QStringLiteral("prohibited")),
+                 qPrintable(m_program->messages.errors().first()));
+        grid.scrollTo(grid.model()->index(200, 0));
+        grid.viewport()->repaint();
+        QTest::qWait(20);
+        QCOMPARE(m_program->messages.errors().size(), 1);
+
+        QVERIFY(!grid.model()->setData(grid.model()->index(220, 1), QStringLiteral("x")));
+        QCOMPARE(m_program->messages.errors().size(), 2);
+        QVERIFY(!query.hasPendingUpdates());
+    }
+    // The next opening shows the rows, and reports again should it fail again.
+    query.open();
+    QCOMPARE(grid.model()->index(3, 1).data().toString(), QStringLiteral("d4"));
+    QCOMPARE(m_program->messages.errors().size(), 2);
 }
 
 void StoreTest::navigatorFollowsDatasetState() {

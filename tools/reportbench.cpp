@@ -9,6 +9,7 @@
 #include "store/Dataset.h"
 #include "store/Schema.h"
 #include "ui/Clock.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -51,7 +52,8 @@ public:
         : m_messages(messages)
         , m_timer(timer) {}
     void show(PagedReport& report) override {
-        ReportPreview preview(report, m_messages);
+        DialogFileChooser files; // the benchmark saves no file through it
+        ReportPreview preview(report, m_messages, files);
         preview.show();
         preview.pages->viewport()->repaint();
         shownAfter = m_timer.elapsed();

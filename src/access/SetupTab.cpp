@@ -137,8 +137,6 @@ SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
     connectGuarded(DBGrid9, &DataGrid::cellClicked, this, messages, [this](int, int) {
         PickedCell->setText(m_ws.query(22).field(QStringLiteral("UserID")));
     });
-    connect(DBGrid9, &DataGrid::failed, this,
-            [&messages](const QString& text) { messages.error(text); });
     connect(m_passwordEditor, &SecretCellDelegate::failed, this,
             [&messages](const QString& text) { messages.error(text); });
 }
@@ -146,7 +144,7 @@ SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
 void SetupTab::buildAccountPanels() {
     Panel42 =
         namedPanel(this, QStringLiteral("Panel42"), PanelStart::Hidden, PanelFill::Transparent);
-    DBGrid9 = new DataGrid(Panel42);
+    DBGrid9 = new DataGrid(m_ws.messages, Panel42);
     DBGrid9->setObjectName(QStringLiteral("DBGrid9"));
     DBGrid9->setEditable(true);
     DBGrid9->setTextElideMode(Qt::ElideNone);

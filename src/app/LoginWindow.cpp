@@ -156,6 +156,11 @@ void LoginWindow::runCreationHandler() {
     });
 }
 
+void LoginWindow::showEvent(QShowEvent* event) {
+    edtPassword->setEchoMode(QLineEdit::Password);
+    QDialog::showEvent(event);
+}
+
 void LoginWindow::togglePasswordShown() {
     edtPassword->setEchoMode(edtPassword->echoMode() == QLineEdit::Normal ? QLineEdit::Password
                                                                           : QLineEdit::Normal);

@@ -28,6 +28,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The password box is masked whenever the window comes up, whatever the last log-in chose.
+    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:

@@ -193,7 +193,7 @@ QWidget* EeocTab::buildRacePanel() {
 QWidget* EeocTab::buildFormPanel() {
     EEOCCalc =
         namedPanel(this, QStringLiteral("EEOCCalc"), PanelStart::Hidden, PanelFill::Background);
-    DBGrid5 = new DataGrid(EEOCCalc);
+    DBGrid5 = new DataGrid(m_ws.messages, EEOCCalc);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     DBGrid5->setDataset(&m_ws.query(7));
     BitBtn7 = namedButton(EEOCCalc, QStringLiteral("BitBtn7"), QStringLiteral("Close"));

@@ -12,6 +12,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/MaskedEdit.h"
 #include "ui/NamedControls.h"
+#include "ui/QueuedReports.h"
 #include "ui/RadioGroup.h"
 #include "ui/ReadOnlyBox.h"
 #include "ui/RecordNavigator.h"
@@ -382,7 +383,7 @@ void EditTab::buildSearch() {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
-    DBGrid1 = new DataGrid(Panel1);
+    DBGrid1 = new DataGrid(m_ws.messages, Panel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(&m_ws.query(2));
     EditRecordBtn = namedButton(Panel1, QStringLiteral("EditRecordBtn"),
@@ -440,8 +441,6 @@ void EditTab::wireHandlers() {
                    [this](bool) { findButtonClick(); });
     connectGuarded(DBGrid1, &DataGrid::cellClicked, this, messages,
                    [this](int, int) { gridCellClick(); });
-    connect(DBGrid1, &DataGrid::failed, this,
-            [this](const QString& message) { m_ws.messages.error(message); });
     connectGuarded(EditRecordBtn, &QPushButton::clicked, this, messages,
                    [this](bool) { editRecordBtnClick(); });
     connectGuarded(ClosePanel, &QPushButton::clicked, this, messages,
@@ -464,9 +463,7 @@ bool EditTab::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == FirstName && type == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // Like the read-only boxes: the notice comes once the press has been handled.
-        QMetaObject::invokeMethod(
-            this, [this] { runGuarded(m_ws.messages, [this] { firstNameClick(); }); },
-            Qt::QueuedConnection);
+        postReport(this, [this] { runGuarded(m_ws.messages, [this] { firstNameClick(); }); });
     }
     return TabPage::eventFilter(watched, event);
 }

@@ -257,7 +257,7 @@ QFrame* EmployeeTab::buildResultsPanel() {
         namedPanel(this, QStringLiteral("Panel9"), PanelStart::Hidden, PanelFill::Transparent);
     auto* layout = new QVBoxLayout(results);
     layout->addWidget(new QLabel(QStringLiteral("Results"), results));
-    DBGrid2 = new DataGrid(results);
+    DBGrid2 = new DataGrid(m_ws.messages, results);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     // Text columns show their full text.
     DBGrid2->setTextElideMode(Qt::ElideNone);
@@ -309,8 +309,6 @@ void EmployeeTab::connectHandlers() {
     connectGuarded(EmployeeFind, &QPushButton::clicked, this, messages, [this](bool) { find(); });
     connectGuarded(DBGrid2, &DataGrid::cellClicked, this, messages,
                    [this](int, int) { pickRow(); });
-    connect(DBGrid2, &DataGrid::failed, this,
-            [this](const QString& text) { m_ws.messages.error(text); });
     connectGuarded(DBGrid2Select, &QPushButton::clicked, this, messages,
                    [this](bool) { selectPicked(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] {

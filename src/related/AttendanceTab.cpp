@@ -135,10 +135,21 @@ void AttendanceTab::buildEntryPanel() {
 void AttendanceTab::buildHistoryPanel() {
     AttendHistoryPanel = namedPanel(Panel15, QStringLiteral("AttendHistoryPanel"),
                                     PanelStart::Hidden, PanelFill::Transparent);
-    DBGrid6 = new DataGrid(AttendHistoryPanel);
+    DBGrid6 = new DataGrid(m_ws.messages, AttendHistoryPanel);
     DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
     DBGrid6->setDataset(&history());
-    DBGrid6->setRowEditing(&m_ws.messages);
+    DBGrid6->setRowEditing();
+    // An added absence belongs to the listed employee and takes the entry panel's next record
+    // number, past the number of any row added before it and not yet written.
+    DBGrid6->setNewRowValues([this] {
+        Dataset& list = history();
+        long long number = nextRecordNumber();
+        const int column = list.fieldIndex(QStringLiteral("QueryId"));
+        for (int row = 0; column >= 0 && row < list.fetchedRowCount(); ++row)
+            number = std::max(number, list.valueAt(row, column).toLongLong() + 1);
+        return QVariantMap{{QStringLiteral("employeeid"), Tab5ID->text()},
+                           {QStringLiteral("QueryId"), number}};
+    });
     DBGrid6->setToolTip(
         QStringLiteral("Type over a cell to change it; Insert adds a row, Ctrl+Delete removes the "
                        "selected row. Nothing is stored until Re-Write History."));
@@ -177,8 +188,6 @@ void AttendanceTab::wireHandlers() {
         m_ws.messages.inform(
             QStringLiteral("Change Record Directly Within The Grid and Click on Re-Write Hitory"));
     });
-    connect(DBGrid6, &DataGrid::failed, this,
-            [this](const QString& text) { m_ws.messages.error(text); });
 }
 
 Dataset& AttendanceTab::history() {
@@ -199,11 +208,15 @@ void AttendanceTab::openHistory() {
     list.open();
 }
 
-void AttendanceTab::setRecordNumber() {
+long long AttendanceTab::nextRecordNumber() {
     // A row removed through the history grid makes "count + 1" a number still stored, and the
     // number is the table's key: the next number is also past the highest one stored.
-    AttenRecord->setText(QString::number(RecordNumbers::next(
-        m_ws.query(1), QStringLiteral("Attendance"), QStringLiteral("QueryID"))));
+    return RecordNumbers::next(m_ws.query(1), QStringLiteral("Attendance"),
+                               QStringLiteral("QueryID"));
+}
+
+void AttendanceTab::setRecordNumber() {
+    AttenRecord->setText(QString::number(nextRecordNumber()));
 }
 
 void AttendanceTab::load() {

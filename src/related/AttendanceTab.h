@@ -57,6 +57,7 @@ private:
     // Closing the listing drops corrections not yet written.
     void closeHistory();
     void openHistory();
+    long long nextRecordNumber();
     void setRecordNumber();
 
     // Event handlers.

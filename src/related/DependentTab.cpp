@@ -174,7 +174,7 @@ void DependentTab::buildTab() {
     BitBtn13 = namedButton(Panel4, QStringLiteral("BitBtn13"),
                            QStringLiteral("Update Ages on Todays Date"));
 
-    DBGrid3 = new DataGrid(Panel4);
+    DBGrid3 = new DataGrid(m_ws.messages, Panel4);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setDataset(&m_ws.query(5));
     DBGrid3->setTextElideMode(Qt::ElideNone);
@@ -364,8 +364,6 @@ void DependentTab::wireHandlers() {
 
     connectGuarded(DBGrid3, &DataGrid::cellClicked, this, messages,
                    [this](int, int) { selectContact(); });
-    connect(DBGrid3, &DataGrid::failed, this,
-            [this](const QString& message) { m_ws.messages.error(message); });
     connectGuarded(Request_EditD, &QPushButton::clicked, this, messages,
                    [this](bool) { openForEditing(); });
     connectGuarded(CompleteDependentEdit, &QPushButton::clicked, this, messages,

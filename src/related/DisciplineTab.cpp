@@ -115,7 +115,7 @@ void DisciplineTab::buildTab() {
     BitBtn4 = namedButton(DisiplinePanel, QStringLiteral("BitBtn4"),
                           QStringLiteral("Accrued Points Between Dates"));
 
-    DBGrid4 = new DataGrid(DisiplinePanel);
+    DBGrid4 = new DataGrid(m_ws.messages, DisiplinePanel);
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
     DBGrid4->setDataset(&m_ws.query(6));
     DBGrid4->setEditable(false);
@@ -283,8 +283,6 @@ void DisciplineTab::wireHandlers() {
                    [this](bool) { DatesPanel->hide(); });
     connectGuarded(CloseAccuredPanel, &QPushButton::clicked, this, messages,
                    [this](bool) { AccruedPanel->hide(); });
-    connect(DBGrid4, &DataGrid::failed, this,
-            [this](const QString& message) { m_ws.messages.error(message); });
 }
 
 // --- Loading, total and list -----------------------------------------------------------------

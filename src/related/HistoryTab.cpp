@@ -63,7 +63,7 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     leftColumn->setFixedWidth(340);
     body->addWidget(leftColumn);
 
-    DBGrid7 = new DataGrid(Panel16);
+    DBGrid7 = new DataGrid(m_ws.messages, Panel16);
     DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
     DBGrid7->setDataset(&list());
     body->addWidget(DBGrid7, 1);
@@ -115,8 +115,6 @@ void HistoryTab::wireHandlers() {
     connectGuarded(WriteNewPromo, &QPushButton::clicked, this, messages,
                    [this](bool) { writeEntry(); });
     connect(CancelPromo, &QPushButton::clicked, Panel33, &QWidget::hide);
-    connect(DBGrid7, &DataGrid::failed, this,
-            [this](const QString& text) { m_ws.messages.error(text); });
 }
 
 Dataset& HistoryTab::list() {

@@ -2,12 +2,12 @@
 
 #include "reporting/ReportOutput.h"
 #include "ui/ErrorGuard.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -39,9 +40,10 @@ QString percent(double zoom) {
 
 } // namespace
 
-PageView::PageView(PagedReport& report, QWidget* parent)
+PageView::PageView(PagedReport& report, MessageSink& messages, QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_report(report) {
+    , m_report(report)
+    , m_messages(messages) {
     setObjectName(QStringLiteral("PageView"));
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
@@ -155,15 +157,27 @@ void PageView::paintEvent(QPaintEvent*) {
         painter.setClipRect(sheet);
         painter.translate(sheet.topLeft());
         painter.scale(pixelsPerPoint, pixelsPerPoint);
-        m_report.paintPage(painter, page);
+        try {
+            m_report.paintPage(painter, page);
+        } catch (const std::exception& e) {
+            // Once per window: every repaint would fail again. The box waits for the paint to end.
+            if (!m_paintFailed) {
+                m_paintFailed = true;
+                QMetaObject::invokeMethod(
+                    this, [this, text = QString::fromUtf8(e.what())] { m_messages.error(text); },
+                    Qt::QueuedConnection);
+            }
+        }
         painter.restore();
     }
 }
 
-ReportPreview::ReportPreview(PagedReport& report, MessageSink& messages, QWidget* parent)
+ReportPreview::ReportPreview(PagedReport& report, MessageSink& messages, FileChooser& files,
+                             QWidget* parent)
     : QDialog(parent)
     , m_report(report)
-    , m_messages(messages) {
+    , m_messages(messages)
+    , m_files(files) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Report Preview - %1").arg(report.title()));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -220,7 +234,7 @@ ReportPreview::ReportPreview(PagedReport& report, MessageSink& messages, QWidget
     tools->addStretch();
     tools->addWidget(closeButton);
 
-    pages = new PageView(report, this);
+    pages = new PageView(report, messages, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(tools);
@@ -292,8 +306,8 @@ void ReportPreview::savePdf() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString name = m_report.title().simplified();
     name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("-"));
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save as PDF"),
+    QString path = m_files.saveFile(
+        QStringLiteral("Save as PDF"),
         QDir(folder).filePath((name.isEmpty() ? QStringLiteral("Report") : name) + ".pdf"),
         QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
@@ -327,6 +341,6 @@ void ReportPreview::updatePageCount() {
 }
 
 void PreviewWindows::show(PagedReport& report) {
-    ReportPreview preview(report, m_messages, QApplication::activeWindow());
+    ReportPreview preview(report, m_messages, m_files, QApplication::activeWindow());
     preview.exec();
 }

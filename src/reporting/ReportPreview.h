@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <memory>
 
+class FileChooser;
 class MessageSink;
 class QComboBox;
 class QLabel;
@@ -15,10 +16,12 @@ class QToolButton;
 
 // The pages of a report one under another. Only the pages in view are painted, each time
 // they come into view, so a report of thousands of pages opens as fast as one of a page.
+// A page that fails to paint (a row that cannot be read) stays blank; the failure reaches the
+// clerk through `messages` once, after the paint.
 class PageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit PageView(PagedReport& report, QWidget* parent = nullptr);
+    PageView(PagedReport& report, MessageSink& messages, QWidget* parent = nullptr);
 
     double zoom() const { return m_zoom; } // 1.0 shows the paper at its real size
     void setZoom(double zoom);
@@ -44,15 +47,20 @@ private:
     void updateScrollBars();
 
     PagedReport& m_report;
+    MessageSink& m_messages;
     double m_zoom = 1.0;
     int m_lastReported = -1;
+    bool m_paintFailed = false;
 };
 
-// The preview window: zoom, page setup, print, save as PDF, close.
+// The preview window: zoom, page setup, print, save as PDF, close. Its page setup and print
+// dialogs are Qt's own and the PDF file is chosen through `files`, so all of them are windows
+// of ours: the inactivity lock covers them and input in them counts as activity.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    ReportPreview(PagedReport& report, MessageSink& messages, QWidget* parent = nullptr);
+    ReportPreview(PagedReport& report, MessageSink& messages, FileChooser& files,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     PageView* pages;
@@ -78,16 +86,19 @@ private:
 
     PagedReport& m_report;
     MessageSink& m_messages;
+    FileChooser& m_files;
     std::unique_ptr<QPrinter> m_printer;
 };
 
 // The program's viewer: a modal preview window over the active window.
 class PreviewWindows : public ReportViewer {
 public:
-    explicit PreviewWindows(MessageSink& messages)
-        : m_messages(messages) {}
+    PreviewWindows(MessageSink& messages, FileChooser& files)
+        : m_messages(messages)
+        , m_files(files) {}
     void show(PagedReport& report) override;
 
 private:
     MessageSink& m_messages;
+    FileChooser& m_files;
 };

@@ -165,7 +165,7 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
     right->addLayout(panels);
 
     auto* report = new QHBoxLayout;
-    DBGrid8 = new DataGrid(this);
+    DBGrid8 = new DataGrid(m_ws.messages, this);
     DBGrid8->setObjectName(QStringLiteral("DBGrid8"));
     DBGrid8->setDataset(&m_ws.query(10));
     DBGrid8->hide();

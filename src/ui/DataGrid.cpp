@@ -17,9 +17,10 @@ const QString kRemoveQuestion =
 
 } // namespace
 
-DataGrid::DataGrid(QWidget* parent)
+DataGrid::DataGrid(MessageSink& messages, QWidget* parent)
     : QTableView(parent)
-    , m_model(new DatasetModel(this)) {
+    , m_model(new DatasetModel(this))
+    , m_messages(messages) {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,6 +28,10 @@ DataGrid::DataGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
     connect(m_model, &DatasetModel::failed, this, &DataGrid::failed);
+    connect(this, &DataGrid::failed, this, [this](const QString& text) { m_messages.error(text); });
+    // Keys, clicks and the program all move the highlight through the current index.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) { moveDatasetTo(now.row()); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // Columns come fresh with each opening: all shown, then the per-field choices.
         for (int column = 0; column < m_model->columnCount(); ++column)
@@ -56,7 +61,7 @@ DataGrid::DataGrid(QWidget* parent)
         try {
             rows->moveTo(index.row());
         } catch (const std::exception& e) {
-            emit failed(QString::fromUtf8(e.what()));
+            report(e);
             return;
         }
         emit cellClicked(index.row(), index.column());
@@ -83,14 +88,35 @@ void DataGrid::setEditable(bool editable) {
                         : QAbstractItemView::NoEditTriggers);
 }
 
-void DataGrid::setRowEditing(MessageSink* confirmations) {
-    m_confirmations = confirmations;
+void DataGrid::setRowEditing(bool on) {
+    m_rowEditing = on;
+}
+
+void DataGrid::setNewRowValues(std::function<QVariantMap()> values) {
+    m_newRowValues = std::move(values);
 }
 
 bool DataGrid::rowEditing() const {
     const Dataset* rows = dataset();
-    return m_confirmations && m_model->isEditable() && rows && rows->isOpen() &&
-           rows->isUpdatable();
+    return m_rowEditing && m_model->isEditable() && rows && rows->isOpen() && rows->isUpdatable();
+}
+
+void DataGrid::report(const std::exception& e) {
+    emit failed(QString::fromUtf8(e.what()));
+}
+
+void DataGrid::moveDatasetTo(int row) {
+    Dataset* rows = dataset();
+    // While rows come and go the dataset leads (a removal makes the next row current) and the
+    // highlight follows it.
+    if (!rows || !rows->isOpen() || m_model->isRestructuring() || row < 0 ||
+        row == rows->currentRow())
+        return;
+    try {
+        rows->moveTo(row);
+    } catch (const std::exception& e) {
+        report(e);
+    }
 }
 
 void DataGrid::postEdits() {
@@ -118,7 +144,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
             try {
                 (this->*action)();
             } catch (const std::exception& e) {
-                emit failed(QString::fromUtf8(e.what()));
+                report(e);
             }
             event->accept();
             return;
@@ -129,14 +155,26 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
 
 void DataGrid::addRow() {
     Dataset* rows = dataset();
-    // One empty row at a time: adding again goes back to it.
-    if (m_addedRow >= 0 && m_addedRow < m_model->rowCount() && rowIsEmpty(m_addedRow)) {
-        rows->moveTo(m_addedRow);
+    // One untouched row at a time: adding again goes back to it.
+    if (m_addedRow >= 0 && m_addedRow < m_model->rowCount() && rowIsAsAdded(m_addedRow)) {
+        setCurrentIndex(m_model->index(m_addedRow, std::max(0, currentIndex().column())));
         return;
     }
+    // Asked before the append, so a failing question leaves no half-made row.
+    const QVariantMap start = m_newRowValues ? m_newRowValues() : QVariantMap();
     rows->append();
+    try {
+        for (auto each = start.cbegin(); each != start.cend(); ++each)
+            rows->setField(each.key(), each.value());
+    } catch (...) {
+        rows->cancel();
+        throw;
+    }
     rows->post();
     m_addedRow = rows->currentRow();
+    m_addedStart.clear();
+    for (int column = 0; column < rows->fieldCount(); ++column)
+        m_addedStart.append(rows->valueAt(m_addedRow, column));
     int column = 0;
     while (column < m_model->columnCount() - 1 && isColumnHidden(column))
         ++column;
@@ -147,17 +185,17 @@ void DataGrid::addRow() {
 
 void DataGrid::removeRow() {
     const int row = currentIndex().row();
-    if (row < 0 || !m_confirmations->confirm(kRemoveCaption, kRemoveQuestion))
+    if (row < 0 || !m_messages.confirm(kRemoveCaption, kRemoveQuestion))
         return;
     Dataset* rows = dataset();
     rows->moveTo(row);
     rows->remove();
 }
 
-bool DataGrid::rowIsEmpty(int row) const {
+bool DataGrid::rowIsAsAdded(int row) const {
     const Dataset* rows = dataset();
     for (int column = 0; column < rows->fieldCount(); ++column)
-        if (!rows->valueAt(row, column).isNull())
+        if (rows->valueAt(row, column) != m_addedStart.value(column))
             return false;
     return true;
 }
@@ -166,13 +204,14 @@ void DataGrid::dropEmptyAddedRow() {
     const int row = m_addedRow;
     m_addedRow = -1;
     Dataset* rows = dataset();
-    if (row < 0 || !rows || !rows->isOpen() || row >= rows->fetchedRowCount() || !rowIsEmpty(row))
-        return;
     try {
+        if (row < 0 || !rows || !rows->isOpen() || row >= rows->fetchedRowCount() ||
+            !rowIsAsAdded(row))
+            return;
         rows->moveTo(row);
         rows->remove();
     } catch (const std::exception& e) {
-        emit failed(QString::fromUtf8(e.what()));
+        report(e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/Dataset.h"
 
+#include <QScopedValueRollback>
 #include <exception>
 
 DatasetModel::DatasetModel(QObject* parent)
@@ -29,7 +30,9 @@ void DatasetModel::setDataset(Dataset* dataset) {
 }
 
 void DatasetModel::resetFromDataset() {
+    const QScopedValueRollback restructuring(m_restructuring, true);
     beginResetModel();
+    m_readFailed = false;
     const bool open = m_dataset && m_dataset->isOpen();
     m_rows = open ? m_dataset->fetchedRowCount() : 0;
     m_columns = open ? m_dataset->fieldCount() : 0;
@@ -53,6 +56,7 @@ bool DatasetModel::isConcealed(int column) const {
 void DatasetModel::grow(int last) {
     if (last + 1 <= m_rows)
         return;
+    const QScopedValueRollback restructuring(m_restructuring, true);
     beginInsertRows(QModelIndex(), m_rows, last);
     m_rows = last + 1;
     endInsertRows();
@@ -61,6 +65,7 @@ void DatasetModel::grow(int last) {
 void DatasetModel::shrink(int row) {
     if (row >= m_rows)
         return;
+    const QScopedValueRollback restructuring(m_restructuring, true);
     beginRemoveRows(QModelIndex(), row, row);
     --m_rows;
     endRemoveRows();
@@ -103,14 +108,27 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     if (isConcealed(index.column()))
         return QString();
-    // A shown row may be read again from the file; a failure shows an empty cell, and the
-    // next handler that reads the row reports it.
+    // A shown row may be read again from the file.
     try {
         const QVariant value = m_dataset->valueAt(index.row(), index.column());
         return value.isNull() ? QString() : value.toString();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        reportReadFailure(e);
         return QString();
     }
+}
+
+void DatasetModel::reportReadFailure(const std::exception& e) const {
+    if (m_readFailed)
+        return;
+    m_readFailed = true;
+    // Not from inside the view's paint: the box comes once the event at hand is over.
+    QMetaObject::invokeMethod(
+        const_cast<DatasetModel*>(this),
+        [this, message = QString::fromUtf8(e.what())] {
+            emit const_cast<DatasetModel*>(this)->failed(message);
+        },
+        Qt::QueuedConnection);
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -131,11 +149,11 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!m_dataset || !m_editable || role != Qt::EditRole || !index.isValid())
         return false;
-    // A cell left as it was is not a change: the row is written back exactly as read.
-    const QVariant stored = m_dataset->valueAt(index.row(), index.column());
-    if (value.toString() == (stored.isNull() ? QString() : stored.toString()))
-        return true;
     try {
+        // A cell left as it was is not a change: the row is written back exactly as read.
+        const QVariant stored = m_dataset->valueAt(index.row(), index.column());
+        if (value.toString() == (stored.isNull() ? QString() : stored.toString()))
+            return true;
         m_dataset->moveTo(index.row());
         m_dataset->edit();
         m_dataset->setField(m_dataset->fieldName(index.column()), value.toString());
@@ -158,6 +176,6 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
     try {
         m_dataset->fetchMore(64);
     } catch (const std::exception& e) {
-        emit failed(QString::fromUtf8(e.what()));
+        reportReadFailure(e);
     }
 }

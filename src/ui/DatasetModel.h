@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <exception>
 
 class Dataset;
 
@@ -17,6 +18,9 @@ public:
 
     void setDataset(Dataset* dataset);
     Dataset* dataset() const { return m_dataset; }
+    // Rows are being added, removed or reset: a view's current row moves for the model's sake,
+    // not the user's.
+    bool isRestructuring() const { return m_restructuring; }
     void setEditable(bool editable) { m_editable = editable; }
     bool isEditable() const { return m_editable; }
     void setColumnTitle(int column, const QString& title);
@@ -37,10 +41,13 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 signals:
-    // An edit or a fetch failed; the text is the error's message.
+    // An edit, a fetch or a read failed; the text is the error's message. A failed read or
+    // fetch is reported after the view's paint or layout is over, and once per opening of the
+    // query: a view asks for the same cells again and again.
     void failed(const QString& message);
 
 private:
+    void reportReadFailure(const std::exception& e) const;
     void resetFromDataset();
     void grow(int last);
     void shrink(int row);
@@ -55,4 +62,6 @@ private:
     QSet<int> m_concealed;
     QSet<QString> m_concealedFields; // lower-case names
     QSet<int> m_concealedFieldColumns;
+    mutable bool m_readFailed = false;
+    bool m_restructuring = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/DateEdit.h"
 
+#include "ui/QueuedReports.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -147,7 +149,7 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
             reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
             (now && (isAncestorOf(now) || (m_popup && m_popup->isAncestorOf(now))));
         if (!stillHere)
-            QMetaObject::invokeMethod(this, &DateEdit::focusLeft, Qt::QueuedConnection);
+            postReport(this, [this] { emit focusLeft(); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Messages.h"
+#include "ui/QueuedReports.h"
 
 #include <QObject>
 #include <exception>
@@ -9,8 +10,10 @@
 
 // Runs one event handler. A failing call ends the handler at that step and its message is
 // shown in an error box; what ran before stays done. Nothing escapes into the event loop.
+// Reports of earlier actions still waiting run first (see QueuedReports.h).
 inline void runGuarded(MessageSink& messages, const std::function<void()>& handler) {
     try {
+        runPendingReports();
         handler();
     } catch (const std::exception& e) {
         messages.error(QString::fromUtf8(e.what()));

@@ -1,5 +1,7 @@
 #include "ui/FocusWatch.h"
 
+#include "ui/QueuedReports.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QWidget>
@@ -14,9 +16,12 @@ bool FocusWatch::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            QMetaObject::invokeMethod(
-                this, type == QEvent::FocusIn ? &FocusWatch::entered : &FocusWatch::left,
-                Qt::QueuedConnection);
+            postReport(this, [this, in = type == QEvent::FocusIn] {
+                if (in)
+                    emit entered();
+                else
+                    emit left();
+            });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -73,5 +74,11 @@ bool IdleTimer::eventFilter(QObject* watched, QEvent* event) {
     // at the window sees each input exactly once.
     if (watched->isWindowType() && isUserInput(event->type()))
         m_timer.start();
+    // Composed text (an input method's) goes to the focused widget directly, not to its window.
+    else if (event->type() == QEvent::InputMethod) {
+        const auto* composed = static_cast<QInputMethodEvent*>(event);
+        if (!composed->commitString().isEmpty() || !composed->preeditString().isEmpty())
+            m_timer.start();
+    }
     return false;
 }

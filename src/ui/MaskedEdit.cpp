@@ -1,5 +1,7 @@
 #include "ui/MaskedEdit.h"
 
+#include "ui/QueuedReports.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -297,7 +299,7 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
         return;
     m_inside = false;
     if (text() != m_valueOnEntry && !isComplete())
-        QMetaObject::invokeMethod(this, &MaskedEdit::validationError, Qt::QueuedConnection);
+        postReport(this, [this] { emit validationError(); });
 }
 
 void MaskedEdit::mousePressEvent(QMouseEvent* event) {
@@ -317,7 +319,7 @@ void MaskedEdit::mousePressEvent(QMouseEvent* event) {
         if (cursorPosition() > open)
             setCursorPosition(open);
     }
-    QMetaObject::invokeMethod(this, &MaskedEdit::clicked, Qt::QueuedConnection);
+    postReport(this, [this] { emit clicked(); });
 }
 
 // QLineEdit's menu would edit the text directly; this one routes through the pattern.

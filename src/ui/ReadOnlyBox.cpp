@@ -1,5 +1,7 @@
 #include "ui/ReadOnlyBox.h"
 
+#include "ui/QueuedReports.h"
+
 #include <QMouseEvent>
 
 ReadOnlyBox::ReadOnlyBox(QWidget* parent)
@@ -10,5 +12,5 @@ ReadOnlyBox::ReadOnlyBox(QWidget* parent)
 void ReadOnlyBox::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        QMetaObject::invokeMethod(this, &ReadOnlyBox::clicked, Qt::QueuedConnection);
+        postReport(this, [this] { emit clicked(); });
 }

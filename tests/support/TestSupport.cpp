@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <sqlite3.h>
+
 bool RecordingMessages::confirm(const QString& caption, const QString& question) {
     entries.append({Kind::Confirm, question, caption});
     return answers.isEmpty() ? true : answers.takeFirst();
@@ -43,4 +45,22 @@ QString ScriptedFiles::openFile(const QString& caption, const QString& folder,
                                 const QString& filter) {
     asked.append({false, caption, folder, filter});
     return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+TableReadDenied::TableReadDenied(sqlite3* connection, const QString& tableName)
+    : m_connection(connection)
+    , m_table(tableName.toUtf8()) {
+    sqlite3_set_authorizer(
+        m_connection,
+        [](void* table, int action, const char* name, const char*, const char*, const char*) {
+            const bool refused =
+                action == SQLITE_READ && name &&
+                sqlite3_stricmp(name, static_cast<QByteArray*>(table)->constData()) == 0;
+            return refused ? SQLITE_DENY : SQLITE_OK;
+        },
+        &m_table);
+}
+
+TableReadDenied::~TableReadDenied() {
+    sqlite3_set_authorizer(m_connection, nullptr, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "ui/Messages.h"
 #include "ui/ReportViewer.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
+
+struct sqlite3;
 
 // Records every box in order; confirmations are answered from a script (Yes when it runs out).
 class RecordingMessages : public MessageSink {
@@ -79,6 +82,21 @@ public:
         : moment(at) {}
     QDateTime now() const override { return moment; }
     QDateTime moment;
+};
+
+// While it lives, the connection may not read the table: statements prepared from then on (a
+// row read again by its rowid among them) fail with SQLite's "prohibited" error. Statements
+// already running go on.
+class TableReadDenied {
+public:
+    TableReadDenied(sqlite3* connection, const QString& table);
+    ~TableReadDenied();
+    TableReadDenied(const TableReadDenied&) = delete;
+    TableReadDenied& operator=(const TableReadDenied&) = delete;
+
+private:
+    sqlite3* m_connection;
+    QByteArray m_table;
 };
 
 // A widget's child by objectName; fails the running test when it is missing.
