@@ -21,9 +21,9 @@ set(CPACK_PACKAGE_NAME vardeen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vardeen")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop personnel database")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Keeps one employer's personnel records: employees, dependents and contacts, discipline "
-    "points, absences, job history and EEO-1 classification, with lists and printed reports.")
+set(CPACK_PACKAGE_DESCRIPTION "Keeps one employer's personnel records: employees, dependents \
+and contacts, discipline points, absences, job history and EEO-1 classification, with lists \
+and printed reports.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -174,6 +174,8 @@ const char* const kTermReasons[] = {"Resigned",   "Relocated",    "Laid off",
                                     "Attendance", "Better offer", "Returned to school"};
 const char* const kChangeTypes[] = {"PROMOTION", "TRANSFER", "LATTERAL CHANGE",
                                     "PROMOTION", "DEMOTION", "OTHER"};
+const char* const kShifts[] = {"first shift", "second shift", "third shift", "Ames plant",
+                               "Cedar Rapids warehouse"};
 const char* const kBlankPhone = "(   )    -    ";
 
 // Status by position: the first five hires show every status, the most recent tenth is
@@ -299,12 +301,14 @@ void Generator::addEmployee(int i) {
     const QByteArray address =
         QByteArray::number(100 + m_random.below(9800)) + " " + m_random.pick(kStreets);
     const int job = i <= int(std::size(kJobs)) ? i - 1 : m_random.below(int(std::size(kJobs)));
-    static const char* const payrolls[] = {"Hourly", "Salaried", "Union", "Commission"};
-    const char* payroll = i <= 4                     ? payrolls[i - 1]
-                          : kJobs[job].category <= 2 ? "Salaried"
-                          : kJobs[job].category == 4 ? "Commission"
-                          : m_random.chance(45)      ? "Union"
-                                                     : "Hourly";
+    // Managers and professionals are salaried, sales on commission, the rest hourly or union;
+    // the first hires have one job each, so even a small sample shows every kind.
+    const int category = kJobs[job].category;
+    const bool inUnion = i <= 10 ? i % 2 == 1 : m_random.chance(45);
+    const char* payroll = category <= 2   ? "Salaried"
+                          : category == 4 ? "Commission"
+                          : inUnion       ? "Union"
+                                          : "Hourly";
     const auto flag = [&](const char* name) {
         return statusText == name ? statusText : QByteArray();
     };
@@ -433,11 +437,14 @@ void Generator::addHistory(const QByteArray& id, const QDate& hired, const QDate
     const int entries = count(m_size.promotionsPerEmployee);
     QDate when = hired;
     for (int p = 0; p < entries; ++p) {
-        const char* type = p == 0 ? "NEW HIRE" : m_random.pick(kChangeTypes);
+        const QByteArray type = p == 0 ? "NEW HIRE" : m_random.pick(kChangeTypes);
         const QByteArray detail =
-            p == 0 ? QByteArray("Hired as ") + kJobs[job].title
-                   : QByteArray(type == QByteArray("TRANSFER") ? "Transferred to " : "Now ") +
-                         m_random.pick(kJobs).title;
+            p == 0                      ? "Hired as " + QByteArray(kJobs[job].title)
+            : type == "PROMOTION"       ? "Promoted to lead " + QByteArray(kJobs[job].title)
+            : type == "DEMOTION"        ? QByteArray("Returned to former grade")
+            : type == "TRANSFER"        ? "Transferred to the " + QByteArray(m_random.pick(kShifts))
+            : type == "LATTERAL CHANGE" ? "Moved to " + QByteArray(m_random.pick(kJobs).title)
+                                        : QByteArray("Pay grade review");
         m_promotion.text(1, id)
             .text(2, iso(when))
             .text(3, type)
