@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 #include <exception>
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     // The same settings file the program reads.
     const Settings settings = Settings::load(
         FileLocations::forProgram(QCoreApplication::applicationDirPath()).settingsPath());
+    // The folder is made, so the first database can go straight into a data folder.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     try {
         if (demo)
             createDemoDatabase(path, size, QDate::currentDate(), settings.initialAdminUser,
