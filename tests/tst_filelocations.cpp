@@ -104,6 +104,11 @@ void FileLocationsTest::whereFilesLive() {
         QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
     }
     const FileLocations files = FileLocations::forProgram(programFolder);
+    // Nothing depends on the folder the program was started from.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_home->path()));
+    const FileLocations elsewhere = FileLocations::forProgram(programFolder);
+    QDir::setCurrent(before);
     QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(files.isPortable(), portable);
@@ -115,11 +120,6 @@ void FileLocationsTest::whereFilesLive() {
     QCOMPARE(files.backupsFolder(), data + QStringLiteral("/backups"));
     QCOMPARE(files.installedReportsFolder(), delivered);
 
-    // Nothing depends on the folder the program was started from.
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_home->path()));
-    const FileLocations elsewhere = FileLocations::forProgram(programFolder);
-    QDir::setCurrent(before);
     QCOMPARE(elsewhere.reportsFolder(), files.reportsFolder());
     QVERIFY(QDir::isAbsolutePath(files.reportsFolder()));
 }
