@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argumentCount, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The installed icon (share/icons/hicolor); none for a copy run from its build folder.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vardeen")));
 
     ModalMessages messages;
     SystemClock clock;
