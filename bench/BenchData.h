@@ -1,18 +1,22 @@
 #pragma once
 
-#include <QString>
+#include "demo/DemoData.h"
 
-// The benchmark's database: the program's schema and initial account, then generated rows in
-// one transaction through prepared statements. Employee i (1-based) has RecordNum i, IDNumber
-// 100000 + i, FirstName "First<i>" and LastName "Last<i>".
-struct BenchSize {
-    int employees = 100000;
-    int contactsPerEmployee = 3;    // Dependent rows
-    int violationsPerEmployee = 10; // Disipline rows
-    int absencesPerEmployee = 3;    // Attendance rows
-    int promotionsPerEmployee = 2;  // Promotions rows
-    bool eeoRecords = true;         // one EEOC row per employee
+// The benchmark's database: the sample data generator with exact row counts and numbered
+// names. Employee i (1-based) has RecordNum i, IDNumber 100000 + i, FirstName "First<i>" and
+// LastName "Last<i>"; the most recently hired (the highest numbers) are active.
+struct BenchSize : DemoSize {
+    BenchSize() {
+        employees = 100000;
+        contactsPerEmployee = 3;
+        violationsPerEmployee = 10;
+        absencesPerEmployee = 3;
+        promotionsPerEmployee = 2;
+        eeoRecords = true;
+        exactCounts = true;
+        numberedNames = true;
+    }
 };
 
-// Creates the database file at path; an empty size gives the initial state (no employee).
+// Creates the database file at path; no employees gives the initial state.
 void createBenchDatabase(const QString& path, const BenchSize& size);

@@ -35,8 +35,7 @@ public:
 
 Session::Session(const QString& programFolder)
     : m_messages(std::make_unique<Messages>()) {
-    m_environment.programFolder = programFolder;
-    m_environment.reportsFolder = programFolder + QStringLiteral("/reports");
+    m_environment.locations = FileLocations::portable(programFolder);
     m_environment.messages = m_messages.get();
     m_environment.clock = &m_clock;
     m_environment.endProgram = [] {

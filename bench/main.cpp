@@ -202,8 +202,11 @@ int runParent(const QStringList& args) {
         createBenchDatabase(largeDb, size);
         std::fprintf(stderr, "  done in %.1f s\n", double(timer.elapsed()) / 1000);
     }
-    if (!QFile::exists(empty + QStringLiteral("/VARDEEN.DB")))
-        createBenchDatabase(empty + QStringLiteral("/VARDEEN.DB"), BenchSize{0, 0, 0});
+    if (!QFile::exists(empty + QStringLiteral("/VARDEEN.DB"))) {
+        BenchSize none;
+        none.employees = 0;
+        createBenchDatabase(empty + QStringLiteral("/VARDEEN.DB"), none);
+    }
 
     const QString program = QCoreApplication::applicationFilePath();
     const QList<Action> actions = benchActions(size.employees);

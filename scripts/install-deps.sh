@@ -2,8 +2,9 @@
 # Installs the Debian packages Vardeen needs to build, test and run; skips what is present.
 set -euo pipefail
 
+# dpkg-dev and file serve the package build (dependencies of the .deb from the linked libraries).
 packages=(build-essential cmake qt6-base-dev libsqlite3-dev libssl-dev clang-format xvfb xauth
-          fonts-dejavu-core)
+          fonts-dejavu-core dpkg-dev file)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

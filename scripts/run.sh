@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vardeen in release mode, creates VARDEEN.DB beside the
-# program when there is none (an existing one is never touched) and starts the program.
+# program when there is none (an existing one is never touched), adds the delivered templates
+# the program folder lacks (edited ones stay) and starts the program, a portable copy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,8 +13,12 @@ program_folder=build/release/bin
 if [ ! -e "$program_folder/VARDEEN.DB" ]; then
     "$program_folder/vardeen-createdb" "$program_folder/VARDEEN.DB"
 fi
+# Templates the program folder lacks are added; one already there may be a clerk's edited copy
+# and is never replaced.
 mkdir -p "$program_folder/reports"
-cp -r reports/. "$program_folder/reports/"
+for template in reports/*; do
+    [ -e "$program_folder/reports/$(basename "$template")" ] || cp "$template" "$program_folder/reports/"
+done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     cat >&2 <<'MSG'

@@ -9,6 +9,7 @@
 #include "ui/ReadOnlyBox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -365,16 +366,19 @@ void StartupTest::openDataConnectionReportsInItsBox() {
     TestProgram other;
     other.createDatabase();
     other.addEmployee(1, QStringLiteral("4242"), QStringLiteral("Zed"), QStringLiteral("Other"));
-    program.writeSettings({{QStringLiteral("AlternateDatabasePath"),
-                            other.folder() + QStringLiteral("/missing-folder/X.DB")}});
+    // A missing file at the named path is an error naming it, and no file is created there
+    // (a share that is down must not get an empty database of its own).
+    const QString missing = other.folder() + QStringLiteral("/X.DB");
+    program.writeSettings({{QStringLiteral("AlternateDatabasePath"), missing}});
     MainWindow& main = program.start().mainWindow();
     auto* edMess = child<QLineEdit>(&main, QStringLiteral("edMess"));
     auto* button = child<QPushButton>(&main, QStringLiteral("BitBtn1"));
     program.messages.clear();
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(edMess->text(), QStringLiteral("unable to open database file"));
+    QCOMPARE(edMess->text(), QStringLiteral("The database file %1 does not exist").arg(missing));
     QVERIFY(program.messages.entries.isEmpty());
     QVERIFY(!main.workspace().connection.isOpen());
+    QVERIFY(!QFileInfo::exists(missing));
 
     program.stop();
     program.writeSettings({{QStringLiteral("AlternateDatabasePath"), other.databasePath()}});

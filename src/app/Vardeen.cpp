@@ -4,14 +4,20 @@
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "store/DatabaseClock.h"
+#include "store/DbError.h"
+#include "store/Schema.h"
+#include "ui/ErrorGuard.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 Vardeen::Vardeen(Environment environment, bool loadSettings)
     : m_env(std::move(environment)) {
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     if (loadSettings)
-        m_env.settings = Settings::load(m_env.programFolder);
+        m_env.settings = Settings::load(m_env.locations.settingsPath());
+    runGuarded(*m_env.messages, [this] { createMissingDatabase(); });
     if (m_env.databaseFollowsClock)
         DatabaseClock::setSource([clock = m_env.clock] { return clock->now(); });
     m_login = std::make_unique<LoginWindow>(m_env);
@@ -36,4 +42,17 @@ Vardeen::~Vardeen() {
 
 void Vardeen::show() {
     m_login->show();
+}
+
+void Vardeen::createMissingDatabase() {
+    const QString path = m_env.databasePath();
+    if (QFileInfo::exists(path))
+        return;
+    const QString folder = m_env.locations.dataFolder();
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("cannot create the folder %1").arg(folder));
+    Schema::createDatabase(path, m_env.settings.initialAdminUser,
+                           m_env.settings.initialAdminPassword, m_env.passwordIterations);
+    m_env.messages->inform(
+        QStringLiteral("A new database was created at %1").arg(QDir::toNativeSeparators(path)));
 }

@@ -15,8 +15,10 @@ class MainWindow;
 class Vardeen {
 public:
     // Creates the login window and runs its creation handler, then the main window, hidden,
-    // and runs its creation handler. Environment::settings is read from the program folder
-    // when loadSettings is set.
+    // and runs its creation handler. Environment::settings is read from the settings file
+    // when loadSettings is set. The program's own database is created from the schema when it
+    // does not exist yet (first start), and the user is told where it is; a database at any
+    // other path (AlternateDatabasePath) is only ever opened.
     explicit Vardeen(Environment environment, bool loadSettings = true);
     ~Vardeen();
 
@@ -28,6 +30,8 @@ public:
     Environment& environment() { return m_env; }
 
 private:
+    void createMissingDatabase();
+
     Environment m_env;
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<MainWindow> m_main;

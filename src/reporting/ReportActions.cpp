@@ -12,7 +12,6 @@
 #include "ui/ErrorGuard.h"
 #include "ui/Workspace.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -227,7 +226,7 @@ void ReportActions::print(int queryNumber, const QString& sql, const QString& te
     query.open();
     ReportEngine& report = engine();
     report.setDataLink(&query);
-    report.loadFromFile(QDir(m_ws.env.reportsFolder).filePath(templateFile));
+    report.loadFromFile(m_ws.env.locations.templatePath(templateFile));
     report.showReport();
     query.close();
     report.closeDataLink();

@@ -4,7 +4,6 @@
 #include "store/Dataset.h"
 #include "store/DbError.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <utility>
@@ -53,12 +52,16 @@ sqlite3* Connection::openHandle() const {
     sqlite3* db = nullptr;
     const QByteArray path = m_path.toUtf8();
     // Only the user-interface thread uses a connection, so SQLite need not lock it on every call.
-    const int rc = sqlite3_open_v2(path.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   DatabaseClock::vfsName());
+    // A missing file is never created: a share that is down must not get an empty database.
+    const int rc =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        DatabaseClock::vfsName());
     if (rc != SQLITE_OK) {
         const QString message =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            !QFileInfo::exists(m_path)
+                ? QStringLiteral("The database file %1 does not exist").arg(m_path)
+            : db ? QString::fromUtf8(sqlite3_errmsg(db))
+                 : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw DbError(message);
     }

@@ -1,11 +1,10 @@
 #include "store/Settings.h"
 
-#include <QDir>
 #include <QSettings>
 
-Settings Settings::load(const QString& programFolder) {
+Settings Settings::load(const QString& filePath) {
     Settings settings;
-    const QSettings file(QDir(programFolder).filePath(fileName()), QSettings::IniFormat);
+    const QSettings file(filePath, QSettings::IniFormat);
     settings.initialAdminUser =
         file.value(QStringLiteral("InitialAdminUser"), settings.initialAdminUser).toString();
     settings.initialAdminPassword =

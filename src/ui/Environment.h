@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/FileLocations.h"
 #include "store/PasswordHash.h"
 #include "store/Settings.h"
 #include "ui/Clock.h"
@@ -7,15 +8,13 @@
 #include "ui/Messages.h"
 #include "ui/ReportViewer.h"
 
-#include <QDir>
 #include <QString>
 #include <functional>
 
-// What the program takes from its surroundings: its folder (database and settings file),
-// the report templates, and the seams that tests replace.
+// What the program takes from its surroundings: where its files live (database, settings,
+// report templates, backups), and the seams that tests replace.
 struct Environment {
-    QString programFolder;
-    QString reportsFolder;
+    FileLocations locations;
     Settings settings;
     // The cost of every new password hash; tests lower it to stay quick.
     int passwordIterations = PasswordHash::kDefaultIterations;
@@ -30,6 +29,6 @@ struct Environment {
     // Stops the event loop; the windows are destroyed with the program.
     std::function<void()> endProgram;
 
-    QString databasePath() const { return QDir(programFolder).filePath(databaseFileName()); }
-    static QString databaseFileName() { return QStringLiteral("VARDEEN.DB"); }
+    QString databasePath() const { return locations.databasePath(); }
+    static QString databaseFileName() { return FileLocations::databaseFileName(); }
 };

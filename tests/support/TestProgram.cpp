@@ -51,10 +51,11 @@ sqlite3_stmt* prepared(sqlite3* db, const QString& sql, const QVariantList& valu
 
 TestProgram::TestProgram() {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
+    locations = FileLocations::portable(m_dir.path());
 }
 
 QString TestProgram::databasePath() const {
-    return QDir(folder()).filePath(Environment::databaseFileName());
+    return locations.databasePath();
 }
 
 void TestProgram::createDatabase(const QString& user, const QString& password) {
@@ -94,7 +95,7 @@ QVariant TestProgram::scalar(const QString& sql, const QVariantList& values) {
 }
 
 void TestProgram::writeSettings(const QList<QPair<QString, QString>>& values) {
-    QSettings file(QDir(folder()).filePath(Settings::fileName()), QSettings::IniFormat);
+    QSettings file(locations.settingsPath(), QSettings::IniFormat);
     for (const auto& [key, value] : values)
         file.setValue(key, value);
 }
@@ -118,16 +119,15 @@ void TestProgram::addEmployee(int recordNum, const QString& id, const QString& f
 
 void TestProgram::installReports() {
     const QDir source(QStringLiteral(VARDEEN_REPORTS_DIR));
-    QDir folder(this->folder());
-    folder.mkpath(QStringLiteral("reports"));
+    const QDir folder(locations.reportsFolder());
+    folder.mkpath(QStringLiteral("."));
     for (const QString& name : source.entryList({QStringLiteral("*.lrf")}, QDir::Files))
-        QFile::copy(source.filePath(name), folder.filePath(QStringLiteral("reports/") + name));
+        QFile::copy(source.filePath(name), folder.filePath(name));
 }
 
 Vardeen& TestProgram::start() {
     Environment environment;
-    environment.programFolder = folder();
-    environment.reportsFolder = QDir(folder()).filePath(QStringLiteral("reports"));
+    environment.locations = locations;
     environment.messages = &messages;
     environment.clock = &clock;
     environment.reports = &reports;

@@ -20,6 +20,7 @@ public:
     TestProgram();
 
     QString folder() const { return m_dir.path(); }
+    // The program's database, where locations put it.
     QString databasePath() const;
 
     // A new database with the initial administrator account; cheap password hashes.
@@ -53,6 +54,8 @@ public:
     FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
     // Set before start(): the database's 'now' follows the clock too.
     bool databaseFollowsClock = false;
+    // Where the program's files live: a portable copy in folder() unless a test says otherwise.
+    FileLocations locations;
     int endRequests = 0;
 
 private:
