@@ -31,8 +31,8 @@ int main(int, char** argv) {
 
     ModalMessages messages;
     SystemClock clock;
-    PreviewWindows previews(messages);
     DialogFileChooser files;
+    PreviewWindows previews(messages, files);
     Environment environment;
     environment.programFolder = QCoreApplication::applicationDirPath();
     environment.reportsFolder = QDir::current().filePath(QStringLiteral("reports"));

@@ -9,6 +9,7 @@
 #include "store/Dataset.h"
 #include "store/Schema.h"
 #include "ui/Clock.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -44,6 +45,13 @@ public:
     void error(const QString& text) override { QTextStream(stderr) << "error: " << text << "\n"; }
 };
 
+// The bench saves its PDF itself; the preview is never asked for a file.
+class NoFiles : public FileChooser {
+public:
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
 // Shows the real preview window, waits until it has painted, and closes it.
 class TimedPreview : public ReportViewer {
 public:
@@ -51,7 +59,7 @@ public:
         : m_messages(messages)
         , m_timer(timer) {}
     void show(PagedReport& report) override {
-        ReportPreview preview(report, m_messages);
+        ReportPreview preview(report, m_messages, m_files);
         preview.show();
         preview.pages->viewport()->repaint();
         shownAfter = m_timer.elapsed();
@@ -65,6 +73,7 @@ public:
         pdfWrittenIn = writing.elapsed();
         memoryAfterPdf = memory();
     }
+    NoFiles m_files;
     qint64 shownAfter = 0;
     int pages = 0;
     QPair<double, double> memoryShown;

@@ -56,6 +56,9 @@ ReportDocument::ReportDocument(const ReportTemplate& report, Dataset& query, con
         query.fetchMore(4096);
     m_rowCount = query.fetchedRowCount();
     paginate();
+    const QString problem = fitProblem();
+    if (!problem.isEmpty())
+        throw ReportError(problem);
 }
 
 QString ReportDocument::title() const {
@@ -63,8 +66,43 @@ QString ReportDocument::title() const {
 }
 
 void ReportDocument::setPageLayout(const QPageLayout& layout) {
+    const QPageLayout before = m_layout;
     m_layout = layout;
     paginate();
+    const QString problem = fitProblem();
+    if (problem.isEmpty())
+        return;
+    m_layout = before;
+    paginate();
+    throw ReportError(problem);
+}
+
+QString ReportDocument::fitProblem() const {
+    const QString file = QDir::toNativeSeparators(m_template.path);
+    const QString remedy =
+        QStringLiteral("Use a smaller font, a larger paper or smaller margins in the template or "
+                       "in Page Setup.");
+    if (m_bodyTop + m_rowHeight > m_body.bottom() + 1e-6)
+        return QStringLiteral("Report %1 does not fit the page: its title, header lines (%2), "
+                              "column headings and footer lines (%3) leave no room for a row. ")
+                   .arg(file)
+                   .arg(m_template.header.size())
+                   .arg(m_template.footer.size()) +
+               remedy;
+    // A column must show at least the start of a value, not only the "…" that cuts it.
+    const QFontMetricsF metrics(m_cellFont);
+    const double needed = metrics.horizontalAdvance(QStringLiteral("00") + QChar(0x2026)) +
+                          2 * kCellPadding * kUnitsPerPoint;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].second < needed)
+            return QStringLiteral("Report %1 does not fit the page: the column \"%2\" is %3 mm "
+                                  "wide, too narrow to show its values (it needs %4 mm). ")
+                       .arg(file, m_template.columns[c].heading)
+                       .arg(std::max(0.0, m_columns[c].second) / kUnitsPerPoint / 72 * 25.4, 0, 'f',
+                            1)
+                       .arg(needed / kUnitsPerPoint / 72 * 25.4, 0, 'f', 1) +
+                   remedy;
+    return QString();
 }
 
 const QFont& ReportDocument::font(Style style) const {

@@ -21,7 +21,9 @@ public:
     using ValueSource = std::function<std::optional<QString>(const QString& name)>;
 
     // Fills the template: asks for the named values once, checks that the query has every
-    // field a column shows and counts the rows. Throws ReportError naming a missing field.
+    // field a column shows and counts the rows. Throws ReportError naming a missing field, or
+    // what does not fit when the page has no room for a row or a column is too narrow to show
+    // anything. setPageLayout() throws the same and keeps the layout it had.
     ReportDocument(const ReportTemplate& report, Dataset& query, const QDate& printDate,
                    const ValueSource& values);
 
@@ -50,6 +52,8 @@ private:
     };
 
     void paginate();
+    // What of the template does not fit the page as laid out; empty when it all fits.
+    QString fitProblem() const;
     Page compose(int page) const;
     void addLine(Page& out, const ReportTemplate::Line& line, double& y, int& lineNo,
                  int page) const;

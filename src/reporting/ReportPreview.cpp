@@ -2,12 +2,13 @@
 
 #include "reporting/ReportOutput.h"
 #include "ui/ErrorGuard.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "ui/WorkProgress.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,10 +161,12 @@ void PageView::paintEvent(QPaintEvent*) {
     }
 }
 
-ReportPreview::ReportPreview(PagedReport& report, MessageSink& messages, QWidget* parent)
+ReportPreview::ReportPreview(PagedReport& report, MessageSink& messages, FileChooser& files,
+                             QWidget* parent)
     : QDialog(parent)
     , m_report(report)
-    , m_messages(messages) {
+    , m_messages(messages)
+    , m_files(files) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Report Preview - %1").arg(report.title()));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -285,15 +288,20 @@ void ReportPreview::print() {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    printReport(m_report, target);
+    WorkProgress progress(this, QStringLiteral("PrintProgress"), QStringLiteral("Print"),
+                          QStringLiteral("Page %1 of %2"), kProgressFromPage);
+    printReport(m_report, target, [&](int done, int total) {
+        progress.setTotal(total);
+        return progress.advance(done);
+    });
 }
 
 void ReportPreview::savePdf() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString name = m_report.title().simplified();
     name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("-"));
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save as PDF"),
+    QString path = m_files.saveFile(
+        QStringLiteral("Save as PDF"),
         QDir(folder).filePath((name.isEmpty() ? QStringLiteral("Report") : name) + ".pdf"),
         QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
@@ -302,7 +310,12 @@ void ReportPreview::savePdf() {
         path += QLatin1String(".pdf");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    writeReportPdf(m_report, path);
+    WorkProgress progress(this, QStringLiteral("PdfProgress"), QStringLiteral("Save as PDF"),
+                          QStringLiteral("Page %1 of %2"), kProgressFromPage);
+    writeReportPdf(m_report, path, [&](int done, int total) {
+        progress.setTotal(total);
+        return progress.advance(done);
+    });
 }
 
 void ReportPreview::showZoom(double zoom) {
@@ -327,6 +340,6 @@ void ReportPreview::updatePageCount() {
 }
 
 void PreviewWindows::show(PagedReport& report) {
-    ReportPreview preview(report, m_messages, QApplication::activeWindow());
+    ReportPreview preview(report, m_messages, m_files, QApplication::activeWindow());
     preview.exec();
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <memory>
 
+class FileChooser;
 class MessageSink;
 class QComboBox;
 class QLabel;
@@ -52,7 +53,11 @@ private:
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    ReportPreview(PagedReport& report, MessageSink& messages, QWidget* parent = nullptr);
+    ReportPreview(PagedReport& report, MessageSink& messages, FileChooser& files,
+                  QWidget* parent = nullptr);
+
+    // Reports longer than this show the progress of printing or saving them.
+    static constexpr int kProgressFromPage = 20;
     ~ReportPreview() override;
 
     PageView* pages;
@@ -78,16 +83,19 @@ private:
 
     PagedReport& m_report;
     MessageSink& m_messages;
+    FileChooser& m_files;
     std::unique_ptr<QPrinter> m_printer;
 };
 
 // The program's viewer: a modal preview window over the active window.
 class PreviewWindows : public ReportViewer {
 public:
-    explicit PreviewWindows(MessageSink& messages)
-        : m_messages(messages) {}
+    PreviewWindows(MessageSink& messages, FileChooser& files)
+        : m_messages(messages)
+        , m_files(files) {}
     void show(PagedReport& report) override;
 
 private:
     MessageSink& m_messages;
+    FileChooser& m_files;
 };
