@@ -100,6 +100,7 @@ private slots:
     void pdfHasOnePageObjectPerPage();
     void printerGetsTheChosenPages_data();
     void printerGetsTheChosenPages();
+    void pageRunReadsTheSameRows();
     void printingStopsWhenProgressSaysSo();
     void savingPdfShowsPagesAndCancels();
     void headerWithoutRoomForARowIsRefused();
@@ -450,6 +451,23 @@ void ReportEngineTest::printerGetsTheChosenPages() {
     }
     printReport(*report, printer);
     QCOMPARE(pdfPages(path), pages);
+}
+
+void ReportEngineTest::pageRunReadsTheSameRows() {
+    addEmployees(130);
+    m_program->exec(QStringLiteral("UPDATE Employee SET LastName = ? WHERE RecordNum = 7"),
+                    {QStringLiteral("Line\nbreak Ünïcödé 中文 ") + QString(200, QLatin1Char('x'))});
+    auto report = fill(kListTemplate);
+    QList<QStringList> byPosition;
+    for (int page = 0; page < report->pageCount(); ++page)
+        byPosition.append(report->pageText(page));
+    // Printing and PDF read the rows in one pass; from the first page or from a later one.
+    for (int first : {0, 1}) {
+        report->beginPageRun(first);
+        for (int page = first; page < report->pageCount(); ++page)
+            QCOMPARE(report->pageText(page), byPosition.at(page));
+        report->endPageRun();
+    }
 }
 
 void ReportEngineTest::printingStopsWhenProgressSaysSo() {

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -18,6 +19,8 @@ bool render(const PagedReport& report, QPagedPaintDevice& device, QPainter& pain
     const double scaleX = device.logicalDpiX() / 72.0;
     const double scaleY = device.logicalDpiY() / 72.0;
     const int total = last - first + 1;
+    report.beginPageRun(first);
+    const auto endRun = qScopeGuard([&report] { report.endPageRun(); });
     for (int page = first; page <= last; ++page) {
         if (page > first)
             device.newPage();

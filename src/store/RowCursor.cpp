@@ -66,3 +66,9 @@ QByteArrayView RowCursor::utf8(int column, QByteArray& scratch) const {
         return QByteArrayView();
     }
 }
+
+QString RowCursor::text(int column) const {
+    QByteArray scratch;
+    const QByteArrayView bytes = utf8(column, scratch);
+    return textFromUtf8(bytes.data(), bytes.size());
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 class Dataset;
 struct sqlite3_stmt;
@@ -22,6 +23,8 @@ public:
     // A cell of the current row as UTF-8, the text the dataset's value of it gives (NULL as
     // empty). The view is valid until the next call; scratch may hold its bytes.
     QByteArrayView utf8(int column, QByteArray& scratch) const;
+    // The same cell as text.
+    QString text(int column) const;
 
 private:
     Dataset& m_dataset;
