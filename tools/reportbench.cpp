@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <ctime>
 
 namespace {
 
@@ -68,9 +69,12 @@ public:
         // Then the whole report into a PDF file, as "Save as PDF" writes it.
         QElapsedTimer writing;
         writing.start();
+        // The processor time too: on a machine shared with other work it is the steadier figure.
+        const std::clock_t cpuBefore = std::clock();
         QTemporaryDir folder;
         writeReportPdf(report, QDir(folder.path()).filePath(QStringLiteral("report.pdf")));
         pdfWrittenIn = writing.elapsed();
+        pdfCpuMs = qint64(double(std::clock() - cpuBefore) * 1000 / CLOCKS_PER_SEC);
         memoryAfterPdf = memory();
     }
     NoFiles m_files;
@@ -78,6 +82,7 @@ public:
     int pages = 0;
     QPair<double, double> memoryShown;
     qint64 pdfWrittenIn = 0;
+    qint64 pdfCpuMs = 0;
     QPair<double, double> memoryAfterPdf;
 
 private:
@@ -139,7 +144,9 @@ int main(int argc, char** argv) {
         << "resident memory with the preview shown: " << viewer.memoryShown.first << " MiB (+"
         << viewer.memoryShown.first - before.first << ")\n"
         << "peak resident memory: " << viewer.memoryShown.second << " MiB\n"
-        << "PDF of every page written in: " << viewer.pdfWrittenIn << " ms, peak resident "
-        << viewer.memoryAfterPdf.second << " MiB\n";
+        << "PDF of every page written in: " << viewer.pdfWrittenIn << " ms (" << viewer.pdfCpuMs
+        << " ms of processor time, "
+        << qRound(viewer.pages * 1000.0 / std::max<qint64>(1, viewer.pdfWrittenIn))
+        << " pages per second), peak resident " << viewer.memoryAfterPdf.second << " MiB\n";
     return viewer.pages > 0 ? 0 : 1;
 }
