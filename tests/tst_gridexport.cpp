@@ -38,6 +38,7 @@ private slots:
     void quoting();
     void exportHoldsEveryRowNotOnlyFetched();
     void cancelledExportLeavesNoFile();
+    void unwritableFileSaysSo();
     void copyPutsSelectedRowsOnClipboard();
     void everyGridCopiesAndExports();
     void accountsExportLeavesPasswordsOut();
@@ -199,6 +200,20 @@ void GridExportTest::cancelledExportLeavesNoFile() {
     // Not cancelled, the file holds every row.
     exportTo(QStringLiteral("cancelled.csv"));
     QCOMPARE(readFile(path).count('\n'), rows + 1);
+}
+
+void GridExportTest::unwritableFileSaysSo() {
+    m_program->exec(QStringLiteral("INSERT INTO Sample (Id, Code, Value) VALUES (1, 'A', 'x')"));
+    showGrid(QStringLiteral("SELECT Code, Value FROM Sample"));
+
+    const QString path = exportTo(QStringLiteral("no such folder/out.csv"));
+
+    QCOMPARE(m_program->messages.errors().size(), 1);
+    QVERIFY2(m_program->messages.errors().first().startsWith(
+                 QStringLiteral("The file %1 could not be written: ")
+                     .arg(QDir::toNativeSeparators(path))),
+             qPrintable(m_program->messages.errors().first()));
+    QVERIFY(!QFile::exists(path));
 }
 
 void GridExportTest::copyPutsSelectedRowsOnClipboard() {
