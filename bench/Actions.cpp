@@ -173,6 +173,14 @@ void addEeoAndReports(QList<Action>& a) {
               {}});
     addStatusList(a, QStringLiteral("All Active"), QStringLiteral("ListActive"),
                   QStringLiteral("Status = 'Active'"));
+    a.append({QStringLiteral("Reports: All Active printed as PDF"),
+              [](Session& s, int) {
+                  s.setPdfFolder(s.folder());
+                  s.click(QStringLiteral("BitBtn11"));
+                  s.click(QStringLiteral("PrintActive"));
+                  s.setPdfFolder(QString());
+              },
+              {{ReportQueries::kPrintActive, {}}}});
     a.append({QStringLiteral("Reports: All Union"),
               [](Session& s, int) {
                   s.click(QStringLiteral("BitBtn11"));
@@ -309,6 +317,12 @@ QList<Action> makeActions(int employees) {
                 {QString::number(100000 + employees)}},
                firstRowOfAll(),
                firstRowOfAll()}});
+    // Its list holds every employee again: all of them into a spreadsheet file.
+    a.append({QStringLiteral("Employee: export all employees to CSV"),
+              [](Session& s, int) {
+                  s.exportGrid(QStringLiteral("DBGrid2"), s.folder() + QStringLiteral("/all.csv"));
+              },
+              {{kAll, {}, -1, QStringLiteral("all-raw.csv")}}});
     addRelatedTabs(a, employees);
     addEeoAndReports(a);
     return a;

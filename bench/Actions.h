@@ -12,6 +12,8 @@ struct RawQuery {
     QString sql;
     QVariantList params;
     int rows = -1; // rows to step; -1 steps to the end
+    // When set, every stepped row is written to this file as CSV, as an export writes it.
+    QString csvPath = {};
 };
 
 // One thing a clerk does, in the order the benchmark does them: what the user does, and the SQL

@@ -2,12 +2,16 @@
 
 #include "app/LoginWindow.h"
 #include "app/Vardeen.h"
+#include "reporting/ReportOutput.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/RadioGroup.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <stdexcept>
+#include <utility>
 
 class Session::Messages : public MessageSink {
 public:
@@ -33,10 +38,45 @@ public:
     QString lastError;
 };
 
+// Answers the next file choice with the path the bench set.
+class Session::Files : public FileChooser {
+public:
+    QString saveFile(const QString&, const QString&, const QString&) override {
+        return std::exchange(answer, QString());
+    }
+    QString openFile(const QString&, const QString&, const QString&) override {
+        return std::exchange(answer, QString());
+    }
+    QString answer;
+};
+
+// A shown report is written as PDF, as "Save as PDF" in the preview writes it.
+class Session::Reports : public ReportViewer {
+public:
+    void show(PagedReport& report) override {
+        if (folder.isEmpty())
+            return;
+        writeReportPdf(report, folder + QStringLiteral("/report.pdf"));
+        pages = report.pageCount();
+    }
+    QString folder;
+    int pages = 0;
+};
+
 Session::Session(const QString& programFolder)
-    : m_messages(std::make_unique<Messages>()) {
+    : m_messages(std::make_unique<Messages>())
+    , m_files(std::make_unique<Files>())
+    , m_reports(std::make_unique<Reports>()) {
     m_environment.locations = FileLocations::portable(programFolder);
+    // The PDF action prints through the delivered templates.
+    const QDir delivered(QStringLiteral(VARDEEN_REPORTS_DIR));
+    const QDir reports(m_environment.locations.reportsFolder());
+    reports.mkpath(QStringLiteral("."));
+    for (const QString& name : delivered.entryList({QStringLiteral("*.lrf")}, QDir::Files))
+        QFile::copy(delivered.filePath(name), reports.filePath(name));
     m_environment.messages = m_messages.get();
+    m_environment.files = m_files.get();
+    m_environment.reports = m_reports.get();
     m_environment.clock = &m_clock;
     m_environment.endProgram = [] {
     };
@@ -112,6 +152,23 @@ void Session::clickGridRow(const QString& gridName, int row) {
     const QModelIndex index = model->index(row, 0);
     grid->scrollTo(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+void Session::exportGrid(const QString& gridName, const QString& path) {
+    auto* grid = control<DataGrid>(gridName);
+    auto* action = grid->findChild<QAction*>(QStringLiteral("actionExportCsv"));
+    if (!action)
+        missing(QStringLiteral("actionExportCsv"));
+    m_files->answer = path;
+    action->trigger();
+}
+
+void Session::setPdfFolder(const QString& folder) {
+    m_reports->folder = folder;
+}
+
+int Session::takePdfPages() {
+    return std::exchange(m_reports->pages, 0);
 }
 
 int Session::messagesShown() const {

@@ -28,6 +28,7 @@ public:
         return found;
     }
     QWidget* mainWindow() const;
+    QString folder() const { return m_environment.locations.programFolder(); }
 
     void click(const QString& button);
     void setText(const QString& box, const QString& text);
@@ -39,6 +40,13 @@ public:
     // A click on a grid's cell (row, column 0), as the grid shows it.
     void clickGridRow(const QString& grid, int row);
 
+    // "Export to CSV…" of a grid, written to path.
+    void exportGrid(const QString& grid, const QString& path);
+    // Reports the print buttons show are written as PDF files into this folder; the pages of
+    // the last one written (0 when none), taken once.
+    void setPdfFolder(const QString& folder);
+    int takePdfPages();
+
     int messagesShown() const;
     int errorsShown() const;
 
@@ -46,7 +54,11 @@ private:
     [[noreturn]] static void missing(const QString& name);
 
     class Messages;
+    class Files;
+    class Reports;
     std::unique_ptr<Messages> m_messages;
+    std::unique_ptr<Files> m_files;
+    std::unique_ptr<Reports> m_reports;
     SystemClock m_clock;
     Environment m_environment;
     std::unique_ptr<Vardeen> m_program;

@@ -10,6 +10,8 @@
 #include "BenchData.h"
 #include "Session.h"
 
+#include "ui/DelimitedText.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,7 +51,19 @@ double median(std::vector<double> values) {
 
 // --- Raw SQLite: the SQL of each action, directly --------------------------------------------
 
-double rawMilliseconds(sqlite3* db, const QList<RawQuery>& queries) {
+// A stepped row as an export writes it: each cell's text, quoted where it must be.
+void appendCsvRow(QByteArray& out, sqlite3_stmt* stmt) {
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0)
+            out.append(',');
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        appendDelimitedField(out, QByteArrayView(text, sqlite3_column_bytes(stmt, c)), ',');
+    }
+    out.append("\r\n");
+}
+
+double rawMilliseconds(sqlite3* db, const QString& folder, const QList<RawQuery>& queries) {
     QElapsedTimer timer;
     timer.start();
     for (const RawQuery& q : queries) {
@@ -69,10 +83,28 @@ double rawMilliseconds(sqlite3* db, const QList<RawQuery>& queries) {
                                   SQLITE_TRANSIENT);
             }
         }
+        std::unique_ptr<QFile> csv;
+        QByteArray out;
+        if (!q.csvPath.isEmpty()) {
+            csv = std::make_unique<QFile>(folder + QLatin1Char('/') + q.csvPath);
+            if (!csv->open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write the CSV file");
+            out.append(kUtf8ByteOrderMark);
+        }
         int stepped = 0;
         int rc = SQLITE_ROW;
-        while ((q.rows < 0 || stepped < q.rows) && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        while ((q.rows < 0 || stepped < q.rows) && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             ++stepped;
+            if (csv) {
+                appendCsvRow(out, stmt);
+                if (out.size() >= 256 * 1024) {
+                    csv->write(out);
+                    out.resize(0);
+                }
+            }
+        }
+        if (csv)
+            csv->write(out);
         sqlite3_finalize(stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             throw std::runtime_error(sqlite3_errmsg(db));
@@ -106,6 +138,8 @@ int runChild(const QString& folder, int run, int employees) {
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         out << "RESULT\t" << i << '\t' << ms << '\t' << peakMemoryKb() << '\t'
             << session->errorsShown() - errorsBefore << Qt::endl;
+        if (const int pages = session->takePdfPages())
+            out << "PAGES\t" << i << '\t' << pages << Qt::endl;
     }
     // The same SQL directly, in the same process and minutes, once the memory is recorded and
     // the program has closed its database (its open lists would hold the file's read lock).
@@ -120,7 +154,7 @@ int runChild(const QString& folder, int run, int employees) {
     }
     for (int i = 0; i < actions.size(); ++i)
         if (!actions[i].sql.isEmpty())
-            out << "RAW\t" << i << '\t' << rawMilliseconds(db, actions[i].sql) << Qt::endl;
+            out << "RAW\t" << i << '\t' << rawMilliseconds(db, folder, actions[i].sql) << Qt::endl;
     sqlite3_close(db);
     return 0;
 }
@@ -133,6 +167,7 @@ struct RunResults {
     std::map<int, std::vector<double>> ratio; // per run: program time over SQLite time
     std::map<int, std::vector<double>> peakKb;
     std::map<int, int> errors;
+    std::map<int, int> pdfPages; // actions that wrote a PDF file
 };
 
 void runChildren(const QString& program, const QString& folder, int runs, int employees,
@@ -160,6 +195,8 @@ void runChildren(const QString& program, const QString& folder, int runs, int em
                 results.ms[action].push_back(f[2].toDouble());
                 results.peakKb[action].push_back(f[3].toDouble());
                 results.errors[action] += f[4].toInt();
+            } else if (f.size() == 3 && f[0] == "PAGES") {
+                results.pdfPages[f[1].toInt()] = f[2].toInt();
             } else if (f.size() == 3 && f[0] == "RAW") {
                 const int action = f[1].toInt();
                 const double raw = f[2].toDouble();
@@ -239,8 +276,17 @@ int runParent(const QStringList& args) {
             std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |\n", name.constData(), ms,
                         "-", "-", peak, growth);
     }
+    for (const auto& [action, pages] : full.pdfPages) {
+        const double seconds = median(full.ms[action]) / 1000;
+        std::printf("\n%s: %d pages in %.2f s, %.0f pages per second (the whole action: query, "
+                    "fill, PDF).",
+                    actions[action].name.toUtf8().constData(), pages, seconds, pages / seconds);
+    }
+    if (!full.pdfPages.empty())
+        std::printf("\n");
     std::printf("\nSQLite ms: the action's own SQL prepared and stepped directly, in the same run; "
-                "'-' where the action needs none.\nratio: the median of each run's program time "
+                "'-' where the action needs none; for an export, the same rows stepped and written "
+                "as the same CSV bytes.\nratio: the median of each run's program time "
                 "over its SQLite time.\npeak MB: the program's peak resident memory (VmHWM) after "
                 "the action; over empty: the same against a run on an empty database.\n");
     return 0;

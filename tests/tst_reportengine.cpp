@@ -5,6 +5,7 @@
 #include "reporting/ReportError.h"
 #include "reporting/ReportOutput.h"
 #include "reporting/ReportPreview.h"
+#include "reporting/ReportQueries.h"
 #include "reporting/ReportTemplate.h"
 #include "store/Connection.h"
 #include "store/Dataset.h"
@@ -15,9 +16,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
@@ -97,6 +102,11 @@ private slots:
     void pdfHasOnePageObjectPerPage();
     void printerGetsTheChosenPages_data();
     void printerGetsTheChosenPages();
+    void pageRunReadsTheSameRows();
+    void printingStopsWhenProgressSaysSo();
+    void savingPdfShowsPagesAndCancels();
+    void headerWithoutRoomForARowIsRefused();
+    void pageSetupTooSmallIsRefused();
 
 private:
     void addEmployees(int count);
@@ -486,6 +496,127 @@ void ReportEngineTest::printerGetsTheChosenPages() {
     }
     printReport(*report, printer);
     QCOMPARE(pdfPages(path), pages);
+}
+
+void ReportEngineTest::pageRunReadsTheSameRows() {
+    addEmployees(130);
+    m_program->exec(QStringLiteral("UPDATE Employee SET LastName = ? WHERE RecordNum = 7"),
+                    {QStringLiteral("Line\nbreak Ünïcödé 中文 ") + QString(200, QLatin1Char('x'))});
+    auto report = fill(kListTemplate);
+    QList<QStringList> byPosition;
+    for (int page = 0; page < report->pageCount(); ++page)
+        byPosition.append(report->pageText(page));
+    // Printing and PDF read the rows in one pass; from the first page or from a later one.
+    for (int first : {0, 1}) {
+        report->beginPageRun(first);
+        for (int page = first; page < report->pageCount(); ++page)
+            QCOMPARE(report->pageText(page), byPosition.at(page));
+        report->endPageRun();
+    }
+}
+
+void ReportEngineTest::printingStopsWhenProgressSaysSo() {
+    addEmployees(130);
+    auto report = fill(kListTemplate);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(m_program->folder()).filePath(QStringLiteral("p.pdf")));
+    QList<QPair<int, int>> told;
+    const bool complete = printReport(*report, printer, [&](int done, int total) {
+        told.append({done, total});
+        return done < 2;
+    });
+    QVERIFY(!complete);
+    QCOMPARE(told, (QList<QPair<int, int>>{{1, 3}, {2, 3}}));
+}
+
+void ReportEngineTest::savingPdfShowsPagesAndCancels() {
+    addEmployees(3000);
+    auto report = fill(kListTemplate);
+    const int pages = report->pageCount();
+    QVERIFY(pages > ReportPreview::kProgressFromPage);
+    ReportPreview preview(*report, m_program->messages, m_program->files);
+    preview.show();
+    const QString path = QDir(m_program->folder()).filePath(QStringLiteral("saved.pdf"));
+    m_program->files.answers = {path};
+    QString label;
+    QTimer::singleShot(0, &preview, [&] {
+        auto* progress = preview.findChild<QProgressDialog*>(QStringLiteral("PdfProgress"));
+        QVERIFY(progress && progress->isVisible());
+        label = progress->labelText();
+        progress->cancel();
+    });
+
+    QTest::mouseClick(preview.savePdfButton, Qt::LeftButton);
+
+    QCOMPARE(m_program->files.asked.size(), 1);
+    QCOMPARE(m_program->files.asked.first().caption, QStringLiteral("Save as PDF"));
+    QCOMPARE(label,
+             QStringLiteral("Page %1 of %2").arg(ReportPreview::kProgressFromPage).arg(pages));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(m_program->folder()).entryList({QStringLiteral("saved*")}, QDir::Files),
+             QStringList());
+    QCOMPARE(m_program->messages.texts(), QStringList());
+
+    // Left to finish, every page is in the file.
+    m_program->files.answers = {path};
+    QTest::mouseClick(preview.savePdfButton, Qt::LeftButton);
+    QCOMPARE(pdfPages(path), pages);
+}
+
+void ReportEngineTest::headerWithoutRoomForARowIsRefused() {
+    m_program->installReports();
+    QFile delivered(QDir(m_program->folder()).filePath(QStringLiteral("reports/E_Active.lrf")));
+    QVERIFY(delivered.open(QIODevice::ReadOnly));
+    QJsonObject active = QJsonDocument::fromJson(delivered.readAll()).object();
+    active.insert(QStringLiteral("fontSize"), 24);
+    QJsonArray header;
+    for (int line = 1; line <= 22; ++line)
+        header.append(QStringLiteral("Header line %1").arg(line));
+    active.insert(QStringLiteral("header"), header);
+    const QString path = writeTemplate(QJsonDocument(active).toJson(), QStringLiteral("big.lrf"));
+    m_program->addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                           QString(), QStringLiteral("03/15/2010"), QStringLiteral("Active"));
+
+    print(path, ReportQueries::kPrintActive);
+
+    QCOMPARE(m_program->messages.errors(),
+             QStringList(QStringLiteral("Report %1 does not fit the page: its title, header lines "
+                                        "(22), column headings and footer lines (1) leave no room "
+                                        "for a row. Use a smaller font, a larger paper or smaller "
+                                        "margins in the template or in Page Setup.")
+                             .arg(QDir::toNativeSeparators(path))));
+    QVERIFY(m_program->reports.shown.isEmpty());
+}
+
+void ReportEngineTest::pageSetupTooSmallIsRefused() {
+    m_program->installReports();
+    addEmployees(100);
+    m_query->setSql(QStringLiteral("SELECT IDNumber, Status, FirstName, MiddleName, LastName, "
+                                   "HireDate FROM Employee"));
+    m_query->open();
+    const QString path = QDir(m_program->folder()).filePath(QStringLiteral("reports/E_Active.lrf"));
+    ReportDocument report(ReportTemplate::load(path), *m_query, m_program->clock.today(), {});
+    const QPageLayout before = report.pageLayout();
+    const int pages = report.pageCount();
+    const QPageLayout a6(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(40, 40, 40, 40),
+                         QPageLayout::Millimeter);
+
+    QString message;
+    try {
+        report.setPageLayout(a6);
+    } catch (const ReportError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+
+    QVERIFY2(message.startsWith(QStringLiteral("Report %1 does not fit the page: the column \"ID "
+                                               "Number\" is ")
+                                    .arg(QDir::toNativeSeparators(path))),
+             qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("too narrow to show its values")), qPrintable(message));
+    QVERIFY(report.pageLayout().isEquivalentTo(before));
+    QCOMPARE(report.pageCount(), pages);
+    QCOMPARE(report.pageText(0).value(3).section('\t', 0, 0), QStringLiteral("1001"));
 }
 
 QTEST_MAIN(ReportEngineTest)

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <ctime>
 
 namespace {
 
@@ -45,6 +46,13 @@ public:
     void error(const QString& text) override { QTextStream(stderr) << "error: " << text << "\n"; }
 };
 
+// The bench saves its PDF itself; the preview is never asked for a file.
+class NoFiles : public FileChooser {
+public:
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
 // Shows the real preview window, waits until it has painted, and closes it.
 class TimedPreview : public ReportViewer {
 public:
@@ -52,8 +60,7 @@ public:
         : m_messages(messages)
         , m_timer(timer) {}
     void show(PagedReport& report) override {
-        DialogFileChooser files; // the benchmark saves no file through it
-        ReportPreview preview(report, m_messages, files);
+        ReportPreview preview(report, m_messages, m_files);
         preview.show();
         preview.pages->viewport()->repaint();
         shownAfter = m_timer.elapsed();
@@ -62,15 +69,20 @@ public:
         // Then the whole report into a PDF file, as "Save as PDF" writes it.
         QElapsedTimer writing;
         writing.start();
+        // The processor time too: on a machine shared with other work it is the steadier figure.
+        const std::clock_t cpuBefore = std::clock();
         QTemporaryDir folder;
         writeReportPdf(report, QDir(folder.path()).filePath(QStringLiteral("report.pdf")));
         pdfWrittenIn = writing.elapsed();
+        pdfCpuMs = qint64(double(std::clock() - cpuBefore) * 1000 / CLOCKS_PER_SEC);
         memoryAfterPdf = memory();
     }
+    NoFiles m_files;
     qint64 shownAfter = 0;
     int pages = 0;
     QPair<double, double> memoryShown;
     qint64 pdfWrittenIn = 0;
+    qint64 pdfCpuMs = 0;
     QPair<double, double> memoryAfterPdf;
 
 private:
@@ -132,7 +144,9 @@ int main(int argc, char** argv) {
         << "resident memory with the preview shown: " << viewer.memoryShown.first << " MiB (+"
         << viewer.memoryShown.first - before.first << ")\n"
         << "peak resident memory: " << viewer.memoryShown.second << " MiB\n"
-        << "PDF of every page written in: " << viewer.pdfWrittenIn << " ms, peak resident "
-        << viewer.memoryAfterPdf.second << " MiB\n";
+        << "PDF of every page written in: " << viewer.pdfWrittenIn << " ms (" << viewer.pdfCpuMs
+        << " ms of processor time, "
+        << qRound(viewer.pages * 1000.0 / std::max<qint64>(1, viewer.pdfWrittenIn))
+        << " pages per second), peak resident " << viewer.memoryAfterPdf.second << " MiB\n";
     return viewer.pages > 0 ? 0 : 1;
 }

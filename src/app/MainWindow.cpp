@@ -10,6 +10,7 @@
 #include "related/HistoryTab.h"
 #include "reporting/ReportsTab.h"
 #include "ui/ErrorGuard.h"
+#include "ui/GridExport.h"
 #include "ui/IdleTimer.h"
 #include "ui/PageControl.h"
 #include "ui/ReadOnlyBox.h"
@@ -27,6 +28,8 @@ MainWindow::MainWindow(Environment& environment, QWidget* parent)
     IdleTimer1 = new IdleTimer(this);
     IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
     buildTabs();
+    if (environment.files)
+        GridExport::addToGrids(this, *environment.files, m_ws.messages);
 }
 
 MainWindow::~MainWindow() = default;

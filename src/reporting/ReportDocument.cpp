@@ -2,9 +2,11 @@
 
 #include "reporting/ReportError.h"
 #include "store/Dataset.h"
+#include "store/RowCursor.h"
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <cmath>
 
@@ -56,15 +58,55 @@ ReportDocument::ReportDocument(const ReportTemplate& report, Dataset& query, con
         query.fetchMore(4096);
     m_rowCount = query.fetchedRowCount();
     paginate();
+    const QString problem = fitProblem();
+    if (!problem.isEmpty())
+        throw ReportError(problem);
 }
+
+ReportDocument::~ReportDocument() = default;
 
 QString ReportDocument::title() const {
     return valueText(m_template.title, 0);
 }
 
 void ReportDocument::setPageLayout(const QPageLayout& layout) {
+    const QPageLayout before = m_layout;
     m_layout = layout;
     paginate();
+    const QString problem = fitProblem();
+    if (problem.isEmpty())
+        return;
+    m_layout = before;
+    paginate();
+    throw ReportError(problem);
+}
+
+QString ReportDocument::fitProblem() const {
+    const QString file = QDir::toNativeSeparators(m_template.path);
+    const QString remedy =
+        QStringLiteral("Use a smaller font, a larger paper or smaller margins in the template or "
+                       "in Page Setup.");
+    if (m_bodyTop + m_rowHeight > m_body.bottom() + 1e-6)
+        return QStringLiteral("Report %1 does not fit the page: its title, header lines (%2), "
+                              "column headings and footer lines (%3) leave no room for a row. ")
+                   .arg(file)
+                   .arg(m_template.header.size())
+                   .arg(m_template.footer.size()) +
+               remedy;
+    // A column must show at least the start of a value, not only the "…" that cuts it.
+    const QFontMetricsF metrics(m_cellFont);
+    const double needed = metrics.horizontalAdvance(QStringLiteral("00") + QChar(0x2026)) +
+                          2 * kCellPadding * kUnitsPerPoint;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].second < needed)
+            return QStringLiteral("Report %1 does not fit the page: the column \"%2\" is %3 mm "
+                                  "wide, too narrow to show its values (it needs %4 mm). ")
+                       .arg(file, m_template.columns[c].heading)
+                       .arg(std::max(0.0, m_columns[c].second) / kUnitsPerPoint / 72 * 25.4, 0, 'f',
+                            1)
+                       .arg(needed / kUnitsPerPoint / 72 * 25.4, 0, 'f', 1) +
+                   remedy;
+    return QString();
 }
 
 const QFont& ReportDocument::font(Style style) const {
@@ -85,6 +127,7 @@ void ReportDocument::paginate() {
     m_textFont = makeFont(m_template.fontSize, false);
     m_headingFont = makeFont(m_template.fontSize, true);
     m_cellFont = m_textFont;
+    m_cellGlyphs.load(m_cellFont);
     m_lineHeight = QFontMetricsF(m_textFont).lineSpacing();
     m_rowHeight = std::ceil(m_lineHeight * 1.3);
 
@@ -155,6 +198,28 @@ QString ReportDocument::cellText(int row, int column) const {
     return text;
 }
 
+void ReportDocument::beginPageRun(int first) const {
+    m_run = std::make_unique<RowCursor>(m_query);
+    m_runRow = 0;
+    const int firstRow = std::min(first, m_dataPages) * m_rowsPerPage;
+    while (m_runRow < firstRow && m_run->next())
+        ++m_runRow;
+}
+
+void ReportDocument::endPageRun() const {
+    m_run.reset();
+}
+
+QStringList ReportDocument::nextRunRow() const {
+    QStringList cells;
+    ++m_runRow;
+    if (!m_run->next())
+        return cells;
+    for (int column : m_fieldColumns)
+        cells.append(m_run->text(column).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return cells;
+}
+
 void ReportDocument::addLine(Page& out, const ReportTemplate::Line& line, double& y, int& lineNo,
                              int page) const {
     const QRectF rect(m_body.left(), y, m_body.width(), m_lineHeight);
@@ -198,7 +263,11 @@ ReportDocument::Page ReportDocument::compose(int page) const {
         for (int c = 0; c < m_columns.size(); ++c) {
             const QRectF rect(m_columns[c].first + pad, top, m_columns[c].second - 2 * pad,
                               m_rowHeight);
-            out.items.append({rect, cellMetrics.elidedText(text(c), Qt::ElideRight, rect.width()),
+            const QString value = text(c);
+            out.items.append({rect,
+                              m_cellGlyphs.covers(value)
+                                  ? m_cellGlyphs.elided(value, rect.width())
+                                  : cellMetrics.elidedText(value, Qt::ElideRight, rect.width()),
                               m_template.columns[c].alignment, Style::Cell, lineNo});
         }
         ++lineNo;
@@ -210,10 +279,17 @@ ReportDocument::Page ReportDocument::compose(int page) const {
     if (page < m_dataPages) {
         const int first = page * m_rowsPerPage;
         const int last = std::min(m_rowCount, first + m_rowsPerPage);
+        // A page run reads its rows in order; any other page reads its rows by position.
+        const bool inRun = m_run && m_runRow == first;
         for (int row = first; row < last; ++row) {
             if ((row - first) % 2 == 1)
                 out.shading.append(QRectF(m_body.left(), y, m_body.width(), m_rowHeight));
-            addCells(y, [&](int c) { return cellText(row, c); });
+            if (inRun) {
+                const QStringList cells = nextRunRow();
+                addCells(y, [&](int c) { return cells.value(c); });
+            } else {
+                addCells(y, [&](int c) { return cellText(row, c); });
+            }
             y += m_rowHeight;
         }
     }
@@ -248,7 +324,31 @@ void ReportDocument::paintPage(QPainter& painter, int page) const {
     for (const QLineF& rule : composed.rules)
         painter.drawLine(rule);
     painter.setPen(Qt::black);
+    // The cells the glyph table covers go out as one run of glyphs placed here.
+    QList<quint32> cellGlyphs;
+    QList<QPointF> cellPositions;
+    CellGlyphs::Glyphs glyphs;
+    CellGlyphs::Advances advances;
+    const double lineHeight = m_cellGlyphs.ascent() + m_cellGlyphs.descent();
     for (const Item& item : composed.items) {
+        if (item.style == Style::Cell && m_cellGlyphs.map(item.text, glyphs, advances)) {
+            double width = 0;
+            for (double advance : advances)
+                width += advance;
+            double x = item.rect.left();
+            if (item.alignment & Qt::AlignRight)
+                x = item.rect.right() - width;
+            else if (item.alignment & Qt::AlignHCenter)
+                x = item.rect.left() + (item.rect.width() - width) / 2;
+            const double baseline =
+                item.rect.top() + (item.rect.height() - lineHeight) / 2 + m_cellGlyphs.ascent();
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                cellGlyphs.append(glyphs[i]);
+                cellPositions.append(QPointF(x, baseline));
+                x += advances[i];
+            }
+            continue;
+        }
         painter.setFont(font(item.style));
         if (item.style != Style::Heading) {
             // Cells are cut to their column already.
@@ -262,6 +362,13 @@ void ReportDocument::paintPage(QPainter& painter, int page) const {
         painter.drawText(item.rect, int(item.alignment | Qt::AlignBottom) | Qt::TextWordWrap,
                          item.text);
         painter.restore();
+    }
+    if (!cellGlyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(m_cellGlyphs.font());
+        run.setGlyphIndexes(cellGlyphs);
+        run.setPositions(cellPositions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
     painter.restore();
 }

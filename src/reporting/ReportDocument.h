@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporting/CellGlyphs.h"
 #include "reporting/ReportTemplate.h"
 #include "ui/ReportViewer.h"
 
@@ -8,9 +9,11 @@
 #include <QList>
 #include <QRectF>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Dataset;
+class RowCursor;
 
 // A template filled from an open query. Pages are laid out by arithmetic (every data row is
 // one line high), so a page is composed only when it is painted: the rows stay in the query
@@ -21,7 +24,9 @@ public:
     using ValueSource = std::function<std::optional<QString>(const QString& name)>;
 
     // Fills the template: asks for the named values once, checks that the query has every
-    // field a column shows and counts the rows. Throws ReportError naming a missing field.
+    // field a column shows and counts the rows. Throws ReportError naming a missing field, or
+    // what does not fit when the page has no room for a row or a column is too narrow to show
+    // anything. setPageLayout() throws the same and keeps the layout it had.
     ReportDocument(const ReportTemplate& report, Dataset& query, const QDate& printDate,
                    const ValueSource& values);
 
@@ -33,6 +38,11 @@ public:
     void setPageLayout(const QPageLayout& layout) override;
     void paintPage(QPainter& painter, int page) const override;
     QStringList pageText(int page) const override;
+    // Printing and PDF read the rows once, in order, on a statement of their own, instead of
+    // each row again by its rowid.
+    void beginPageRun(int first) const override;
+    void endPageRun() const override;
+    ~ReportDocument() override;
 
 private:
     enum class Style { Title, Text, Heading, Cell };
@@ -50,11 +60,15 @@ private:
     };
 
     void paginate();
+    // What of the template does not fit the page as laid out; empty when it all fits.
+    QString fitProblem() const;
     Page compose(int page) const;
     void addLine(Page& out, const ReportTemplate::Line& line, double& y, int& lineNo,
                  int page) const;
     QString valueText(const QString& text, int page) const;
     QString cellText(int row, int column) const;
+    // The next row of a page run, its cells as the columns show them; empty past the end.
+    QStringList nextRunRow() const;
     const QFont& font(Style style) const;
 
     ReportTemplate m_template;
@@ -78,4 +92,8 @@ private:
     int m_dataPages = 1;
     bool m_summaryOwnPage = false;
     int m_pageCount = 1;
+    CellGlyphs m_cellGlyphs;
+
+    mutable std::unique_ptr<RowCursor> m_run;
+    mutable int m_runRow = 0; // the row the run reads next
 };

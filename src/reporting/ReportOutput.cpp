@@ -7,14 +7,40 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
-// Pages [first, last], 0-based, with the painter in points over the whole sheet.
-void render(const PagedReport& report, QPagedPaintDevice& device, QPainter& painter, int first,
-            int last) {
+// Qt's PDF and print engines build each page in a buffer that grows while the page is painted
+// and is freed once the page is written. By default the C library hands such memory back to the
+// system at once, and the next page faults it in again: a third of the time of a long report
+// went there. Freed memory up to 64 MB is kept for reuse instead (once, for the process).
+void keepFreedPageMemory() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    Q_UNUSED(kept)
+#endif
+}
+
+// Pages [first, last], 0-based, with the painter in points over the whole sheet. False when
+// the progress stopped it.
+bool render(const PagedReport& report, QPagedPaintDevice& device, QPainter& painter, int first,
+            int last, const PageProgress& progress) {
     const double scaleX = device.logicalDpiX() / 72.0;
     const double scaleY = device.logicalDpiY() / 72.0;
+    keepFreedPageMemory();
+    const int total = last - first + 1;
+    report.beginPageRun(first);
+    const auto endRun = qScopeGuard([&report] { report.endPageRun(); });
     for (int page = first; page <= last; ++page) {
         if (page > first)
             device.newPage();
@@ -22,12 +48,15 @@ void render(const PagedReport& report, QPagedPaintDevice& device, QPainter& pain
         painter.scale(scaleX, scaleY);
         report.paintPage(painter, page);
         painter.restore();
+        if (progress && !progress(page - first + 1, total))
+            return false;
     }
+    return true;
 }
 
 } // namespace
 
-void printReport(const PagedReport& report, QPrinter& printer) {
+bool printReport(const PagedReport& report, QPrinter& printer, const PageProgress& progress) {
     int first = 0;
     int last = report.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -40,13 +69,22 @@ void printReport(const PagedReport& report, QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("The printer could not be started"));
-    render(report, printer, painter, first, last);
+    if (!render(report, printer, painter, first, last, progress)) {
+        printer.abort();
+        painter.end();
+        return false;
+    }
     painter.end();
+    return true;
 }
 
-void writeReportPdf(const PagedReport& report, const QString& path) {
+bool writeReportPdf(const PagedReport& report, const QString& path, const PageProgress& progress) {
     const QString shown = QDir::toNativeSeparators(path);
-    QPdfWriter writer(path);
+    // Written beside the file and put in its place only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("The file %1 could not be written").arg(shown));
+    QPdfWriter writer(&file);
     writer.setTitle(report.title());
     writer.setCreator(QStringLiteral("Vardeen"));
     const QPageLayout layout = report.pageLayout();
@@ -55,7 +93,13 @@ void writeReportPdf(const PagedReport& report, const QString& path) {
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("The file %1 could not be written").arg(shown));
-    render(report, writer, painter, 0, report.pageCount() - 1);
-    if (!painter.end())
+    const bool complete = render(report, writer, painter, 0, report.pageCount() - 1, progress);
+    const bool ended = painter.end();
+    if (!complete) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!ended || !file.commit())
         throw ReportError(QStringLiteral("The file %1 could not be written").arg(shown));
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "ui/WorkProgress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -299,7 +300,12 @@ void ReportPreview::print() {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    printReport(m_report, target);
+    WorkProgress progress(this, QStringLiteral("PrintProgress"), QStringLiteral("Print"),
+                          QStringLiteral("Page %1 of %2"), kProgressFromPage);
+    printReport(m_report, target, [&](int done, int total) {
+        progress.setTotal(total);
+        return progress.advance(done);
+    });
 }
 
 void ReportPreview::savePdf() {
@@ -316,7 +322,12 @@ void ReportPreview::savePdf() {
         path += QLatin1String(".pdf");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    writeReportPdf(m_report, path);
+    WorkProgress progress(this, QStringLiteral("PdfProgress"), QStringLiteral("Save as PDF"),
+                          QStringLiteral("Page %1 of %2"), kProgressFromPage);
+    writeReportPdf(m_report, path, [&](int done, int total) {
+        progress.setTotal(total);
+        return progress.advance(done);
+    });
 }
 
 void ReportPreview::showZoom(double zoom) {

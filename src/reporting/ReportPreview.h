@@ -61,6 +61,9 @@ class ReportPreview : public QDialog {
 public:
     ReportPreview(PagedReport& report, MessageSink& messages, FileChooser& files,
                   QWidget* parent = nullptr);
+
+    // Reports longer than this show the progress of printing or saving them.
+    static constexpr int kProgressFromPage = 20;
     ~ReportPreview() override;
 
     PageView* pages;

@@ -320,6 +320,12 @@ void Dataset::open() {
     emit currentChanged(m_current);
 }
 
+sqlite3_stmt* Dataset::prepareRowStream(int& firstColumn) {
+    const Rewritten rewritten = withRowid(m_sql);
+    firstColumn = rewritten.table.isEmpty() ? 0 : 1;
+    return prepare(rewritten.sql);
+}
+
 void Dataset::finalizeStatement() {
     if (m_stmt) {
         sqlite3_finalize(m_stmt);

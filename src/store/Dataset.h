@@ -109,6 +109,12 @@ public:
     // connection's handle is replaced.
     void suspend();
 
+    // The query run again on a statement of its own, its rows in the order the dataset shows
+    // them, for a caller that steps every row once and keeps none (an export). The caller
+    // finalizes it; the dataset's own columns start at `firstColumn` (a keyed query carries its
+    // rowid first).
+    sqlite3_stmt* prepareRowStream(int& firstColumn);
+
 signals:
     void opened();
     void closed();

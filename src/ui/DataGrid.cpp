@@ -258,6 +258,9 @@ void DataGrid::followCurrentRow(int row) {
         clearSelection();
         return;
     }
+    // A row the user chose along with others (Ctrl+click) keeps that selection.
+    if (currentIndex().row() == row && selectionModel()->isRowSelected(row, QModelIndex()))
+        return;
     const QModelIndex index =
         m_model->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
     setCurrentIndex(index);

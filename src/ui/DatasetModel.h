@@ -29,6 +29,7 @@ public:
     // The same for a field by name (without regard to case), kept across openings of the query
     // whatever its columns, so no query on the dataset can show that field.
     void setFieldConcealed(const QString& name, bool concealed = true);
+    bool isColumnConcealed(int column) const { return isConcealed(column); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

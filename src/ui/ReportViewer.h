@@ -27,6 +27,11 @@ public:
     virtual void paintPage(QPainter& painter, int page) const = 0;
     // The printed lines of one page, top to bottom; the cells of a line joined by tabs.
     virtual QStringList pageText(int page) const = 0;
+    // Pages are about to be painted in order from `first` on, as printing and PDF paint them:
+    // the report may read its rows in one pass until endPageRun(). Nobody waits for the user in
+    // between.
+    virtual void beginPageRun(int first) const { Q_UNUSED(first) }
+    virtual void endPageRun() const {}
 };
 
 // Shows a filled report; the program opens its preview window and returns when it is closed.

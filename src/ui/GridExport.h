@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DataGrid;
+class FileChooser;
+class MessageSink;
+class QAction;
+
+// Copy and export on a grid's context menu. "Copy" (Ctrl+C) puts the selected rows on the
+// clipboard as tab-separated text under a header line, as spreadsheet programs paste it;
+// "Export to CSV…" writes every row of the grid's list, not only the rows fetched so far, to a
+// comma-separated file the clerk chooses. Both take the columns the grid shows, titled as it
+// titles them; a concealed column is left out.
+class GridExport : public QObject {
+    Q_OBJECT
+public:
+    GridExport(DataGrid* grid, FileChooser& files, MessageSink& messages);
+
+    // Gives every grid in the window its copy and export.
+    static void addToGrids(QWidget* window, FileChooser& files, MessageSink& messages);
+
+    QAction* actionCopy;
+    QAction* actionExportCsv;
+
+    // Lists longer than this show their export's progress.
+    static constexpr int kProgressFrom = 5000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<int> shownColumns() const;
+    QByteArray headerLine(const QList<int>& columns, char separator) const;
+    void copy();
+    void exportCsv();
+    // Writes the list to path, replacing the file only when every row is written. False when
+    // the clerk cancelled.
+    bool writeCsv(const QString& path);
+
+    DataGrid* m_grid;
+    FileChooser& m_files;
+    MessageSink& m_messages;
+};
