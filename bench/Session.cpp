@@ -7,6 +7,7 @@
 #include "ui/RadioGroup.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLayout>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <stdexcept>
+#include <utility>
 
 class Session::Messages : public MessageSink {
 public:
@@ -33,12 +35,24 @@ public:
     QString lastError;
 };
 
+class Session::Files : public FileChooser {
+public:
+    QString saveFile(const QString&, const QString&, const QString&) override { return take(); }
+    QString openFile(const QString&, const QString&, const QString&) override { return take(); }
+    QString take() { return std::exchange(next, QString()); }
+    QString next;
+};
+
 Session::Session(const QString& programFolder)
-    : m_messages(std::make_unique<Messages>()) {
+    : m_messages(std::make_unique<Messages>())
+    , m_files(std::make_unique<Files>()) {
     m_environment.programFolder = programFolder;
     m_environment.reportsFolder = programFolder + QStringLiteral("/reports");
     m_environment.messages = m_messages.get();
     m_environment.clock = &m_clock;
+    m_environment.files = m_files.get();
+    // The daily backup at log-in is measured by its own action, not inside the log-in.
+    m_environment.settings.backupsKept = 0;
     m_environment.endProgram = [] {
     };
 }
@@ -57,7 +71,7 @@ QWidget* Session::mainWindow() const {
 }
 
 void Session::startAndLogIn() {
-    m_program = std::make_unique<Vardeen>(m_environment);
+    m_program = std::make_unique<Vardeen>(m_environment, false);
     m_program->show();
     LoginWindow& login = m_program->login();
     login.findChild<QLineEdit*>(QStringLiteral("edtUsername"))->setText(QStringLiteral("admin"));
@@ -113,6 +127,14 @@ void Session::clickGridRow(const QString& gridName, int row) {
     const QModelIndex index = model->index(row, 0);
     grid->scrollTo(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+void Session::trigger(const QString& action) {
+    control<QAction>(action)->trigger();
+}
+
+void Session::answerFileChoice(const QString& path) {
+    m_files->next = path;
 }
 
 int Session::messagesShown() const {

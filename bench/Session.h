@@ -38,6 +38,11 @@ public:
     void navigate(const QString& navigator, RecordNavigator::Button which);
     // A click on a grid's cell (row, column 0), as the grid shows it.
     void clickGridRow(const QString& grid, int row);
+    // A menu command of the main window, by its action's name.
+    void trigger(const QString& action);
+    // The file the next file choice answers with.
+    void answerFileChoice(const QString& path);
+    QString databasePath() const { return m_environment.databasePath(); }
 
     int messagesShown() const;
     int errorsShown() const;
@@ -46,7 +51,9 @@ private:
     [[noreturn]] static void missing(const QString& name);
 
     class Messages;
+    class Files;
     std::unique_ptr<Messages> m_messages;
+    std::unique_ptr<Files> m_files;
     SystemClock m_clock;
     Environment m_environment;
     std::unique_ptr<Vardeen> m_program;

@@ -6,6 +6,36 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// Everything that changes the file's content or shape; reading, transactions and pragmas pass.
+int refuseChanges(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+    case SQLITE_ATTACH:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+} // namespace
+
 Connection::Connection(Mode mode)
     : m_mode(mode) {
 }
@@ -52,6 +82,20 @@ void Connection::open() {
         m_db = nullptr;
         throw DbError(message);
     }
+    if (!m_writeRefusal.isEmpty())
+        sqlite3_set_authorizer(m_db, refuseChanges, nullptr);
+}
+
+void Connection::refuseWrites(const QString& reason) {
+    m_writeRefusal = reason;
+    if (m_db)
+        sqlite3_set_authorizer(m_db, reason.isEmpty() ? nullptr : refuseChanges, nullptr);
+}
+
+QString Connection::errorText(int rc) const {
+    if (rc == SQLITE_AUTH && !m_writeRefusal.isEmpty())
+        return m_writeRefusal;
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
 void Connection::close() {
@@ -72,8 +116,7 @@ sqlite3* Connection::handle() const {
 void Connection::check(int rc) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
-    throw DbError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                       : QString::fromUtf8(sqlite3_errstr(rc)));
+    throw DbError(errorText(rc));
 }
 
 void Connection::startTransaction() {

@@ -40,6 +40,14 @@ public:
     // Throws DbError with SQLite's message when rc is an error code.
     void check(int rc) const;
 
+    // While a reason is set, SQLite refuses every statement that would change the file (an
+    // authorizer on the handle, kept across reopening) and the refusal reads as the reason;
+    // reading goes on. An empty reason lifts it.
+    void refuseWrites(const QString& reason);
+    QString writeRefusal() const { return m_writeRefusal; }
+    // SQLite's message for a failed call, or the refusal's reason when that refused it.
+    QString errorText(int rc) const;
+
     void closeAllDatasets();
     void attach(Dataset* dataset);
     void detach(Dataset* dataset);
@@ -50,4 +58,5 @@ private:
     sqlite3* m_db = nullptr;
     bool m_active = false;
     QList<Dataset*> m_datasets;
+    QString m_writeRefusal;
 };

@@ -741,7 +741,7 @@ void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values) {
         rc = bindValue(stmt, i + 1, values[i]);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString message = conn.errorText(rc);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         throw DbError(message);

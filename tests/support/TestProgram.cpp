@@ -138,6 +138,9 @@ Vardeen& TestProgram::start() {
         ++endRequests;
     };
     m_program = std::make_unique<Vardeen>(environment);
+    // The start check reads the file on a thread of its own; fixtures written after start()
+    // must not meet its read lock.
+    m_program->waitForStartCheck();
     return *m_program;
 }
 
