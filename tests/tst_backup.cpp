@@ -503,6 +503,9 @@ void BackupTest::damagedFileIsCaughtAtStartAndNotWritten() {
     });
     QVERIFY(report != entries.end());
     QVERIFY(report->text.contains(QStringLiteral("No backup in ")));
+    // The check reports every cell of the page; the box keeps to the first lines.
+    QVERIFY2(report->text.count(QLatin1Char('\n')) <= 10, qPrintable(report->text));
+    QVERIFY(report->text.contains(QStringLiteral(" more)")));
     QVERIFY(report->text.endsWith(QStringLiteral(
         "passes its check. Until a sound backup is restored (Database, Restore From Backup…), "
         "records can be looked at but no change is saved.")));

@@ -113,7 +113,15 @@ CheckResult check(const QString& path, bool quick) {
                                                    : QStringLiteral("PRAGMA integrity_check"));
         if (rows == QStringList{QStringLiteral("ok")})
             return {true, rows.first()};
-        return {false, rows.mid(0, 10).join(QLatin1Char('\n'))};
+        // A damaged page is reported cell by cell: the first few lines say enough.
+        QStringList lines =
+            rows.join(QLatin1Char('\n')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.removeAll(QStringLiteral("*** in database main ***"));
+        constexpr int kShown = 4;
+        if (lines.size() > kShown + 1)
+            lines = lines.mid(0, kShown)
+                    << QStringLiteral("(and %1 more)").arg(lines.size() - kShown);
+        return {false, lines.join(QLatin1Char('\n'))};
     } catch (const DbError& e) {
         return {false, QString::fromUtf8(e.what())};
     }

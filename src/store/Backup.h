@@ -12,7 +12,8 @@ namespace Backup {
 
 struct CheckResult {
     bool ok = false;
-    // "ok", or SQLite's report of what is wrong, or why the file could not be read.
+    // "ok", or the first lines of SQLite's report of what is wrong, or why the file could not
+    // be read.
     QString detail;
 };
 
