@@ -108,6 +108,13 @@ QStringList backupNames(TestProgram& program) {
     return QDir(backupsFolder(program)).entryList(QDir::Files, QDir::Name);
 }
 
+// Whatever journal the file is in, a backup and a restore read and write all of it.
+void journalRows() {
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("rollback journal") << "DELETE";
+    QTest::newRow("write-ahead log") << "WAL";
+}
+
 void trigger(MainWindow& main, const QString& action) {
     child<QAction>(&main, action)->trigger();
 }
@@ -137,9 +144,7 @@ private slots:
 };
 
 void BackupTest::copyReadsBackRowForRow_data() {
-    QTest::addColumn<QString>("journal");
-    QTest::newRow("rollback journal") << "DELETE";
-    QTest::newRow("write-ahead log") << "WAL";
+    journalRows();
 }
 
 void BackupTest::copyReadsBackRowForRow() {
@@ -264,9 +269,7 @@ void BackupTest::backUpNowInTheMiddleOfWorkRestoresWhatWasCommitted() {
 }
 
 void BackupTest::restoreReplacesTheDatabaseAndStartsOver_data() {
-    QTest::addColumn<QString>("journal");
-    QTest::newRow("rollback journal") << "DELETE";
-    QTest::newRow("write-ahead log") << "WAL";
+    journalRows();
 }
 
 void BackupTest::restoreReplacesTheDatabaseAndStartsOver() {
