@@ -138,6 +138,7 @@ private slots:
     void backupsKeptKeepsTheNewest();
     void logInBacksUpOnceADay_data();
     void logInBacksUpOnceADay();
+    void failedAutomaticBackupIsReported();
     void damagedFileIsCaughtAtStartAndNotWritten();
     void damagedFileOffersTheNewestSoundBackup();
     void checkDatabaseShowsTheResult();
@@ -488,6 +489,28 @@ void BackupTest::logInBacksUpOnceADay() {
     QCOMPARE(program.messages.errors(), QStringList());
     QCOMPARE(folder.files().size(), before + (backsUp ? 1 : 0));
     QCOMPARE(folder.files().first().endsWith(backupName(kNow)), backsUp);
+}
+
+void BackupTest::failedAutomaticBackupIsReported() {
+    TestProgram program;
+    program.createDatabase();
+    // A file where the folder should be.
+    QFile blocker(backupsFolder(program));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString failure =
+        QStringLiteral("The automatic backup of VARDEEN.DB was not made: cannot create the "
+                       "folder %1")
+            .arg(backupsFolder(program));
+    MainWindow& main = program.startLoggedIn();
+    QCOMPARE(program.messages.errors(), QStringList{failure});
+
+    // The shutdown reports it too, and still ends as it always does.
+    program.messages.clear();
+    main.close();
+    QCOMPARE(program.messages.texts(),
+             (QStringList{failure, QStringLiteral("Closing all proceeses - Data Secured")}));
+    QCOMPARE(program.endRequests, 1);
 }
 
 void BackupTest::damagedFileIsCaughtAtStartAndNotWritten() {

@@ -30,6 +30,8 @@ DatabaseCare::DatabaseCare(Environment& environment, QObject* parent)
 DatabaseCare::~DatabaseCare() {
     if (m_checkThread)
         m_checkThread->wait();
+    if (m_backupThread)
+        m_backupThread->wait();
 }
 
 QString DatabaseCare::databaseName() const {
@@ -76,18 +78,54 @@ void DatabaseCare::loggedIn() {
             return;
         }
     }
+    finishDailyBackup();
     const QDateTime newest = m_folder.newest();
     if (!newest.isValid() || newest.addDays(1) < m_ws->clock.now())
-        automaticBackup();
+        startDailyBackup();
+}
+
+bool DatabaseCare::automaticBackupsOn() const {
+    // A damaged file would only give a backup that fails its check.
+    return m_env.settings.backupsKept > 0 && !m_damaged;
+}
+
+void DatabaseCare::startDailyBackup() {
+    if (!automaticBackupsOn())
+        return;
+    m_backupFailure.clear();
+    m_backupThread.reset(
+        QThread::create([this, moment = m_ws->clock.now(), kept = m_env.settings.backupsKept] {
+            try {
+                m_folder.backUp(moment, kept);
+            } catch (const std::exception& e) {
+                m_backupFailure = QString::fromUtf8(e.what());
+            }
+        }));
+    // A thread already waited for by a handler is gone by the time its signal arrives.
+    connect(m_backupThread.get(), &QThread::finished, this, [this, thread = m_backupThread.get()] {
+        if (m_backupThread.get() == thread)
+            finishDailyBackup();
+    });
+    m_backupThread->start();
+}
+
+void DatabaseCare::finishDailyBackup() {
+    if (!m_backupThread)
+        return;
+    m_backupThread->wait();
+    m_backupThread.reset();
+    if (!m_backupFailure.isEmpty())
+        m_ws->messages.error(QStringLiteral("The automatic backup of %1 was not made: %2")
+                                 .arg(databaseName(), m_backupFailure));
 }
 
 void DatabaseCare::afterShutdown() {
+    finishDailyBackup();
     automaticBackup();
 }
 
 void DatabaseCare::automaticBackup() {
-    // A damaged file would only give a backup that fails its check.
-    if (m_env.settings.backupsKept <= 0 || m_damaged)
+    if (!automaticBackupsOn())
         return;
     try {
         m_folder.backUp(m_ws->clock.now(), m_env.settings.backupsKept);
@@ -103,6 +141,7 @@ bool DatabaseCare::isDatabaseItself(const QString& file) const {
 }
 
 void DatabaseCare::backUpNow() {
+    finishDailyBackup();
     QDir().mkpath(m_folder.path());
     const QString target =
         m_env.files->saveFile(QStringLiteral("Back Up Now"), m_folder.fileFor(m_ws->clock.now()),
@@ -120,6 +159,7 @@ void DatabaseCare::backUpNow() {
 }
 
 void DatabaseCare::chooseAndRestore() {
+    finishDailyBackup();
     const QString file =
         m_env.files->openFile(QStringLiteral("Restore From Backup"), m_folder.path(),
                               QStringLiteral("Vardeen databases (*.DB);;All files (*)"));
@@ -135,6 +175,7 @@ void DatabaseCare::chooseAndRestore() {
 }
 
 void DatabaseCare::checkDatabase() {
+    finishDailyBackup();
     const Backup::CheckResult result = Backup::check(m_database, false);
     if (result.ok) {
         m_ws->messages.inform(

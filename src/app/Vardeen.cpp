@@ -40,8 +40,9 @@ Vardeen::~Vardeen() {
         DatabaseClock::setSource({});
 }
 
-void Vardeen::waitForStartCheck() {
+void Vardeen::waitForBackgroundWork() {
     m_care->waitForStartCheck();
+    m_care->finishDailyBackup();
 }
 
 void Vardeen::show() {

@@ -24,8 +24,9 @@ public:
     // Shows the login window; the main window stays hidden until a log-in succeeds.
     void show();
 
-    // The start check of the database runs beside the login window; this waits for its end.
-    void waitForStartCheck();
+    // The start check of the database runs beside the login window, the daily backup after a
+    // log-in beside the main window; this waits for both to end (a failed backup is reported).
+    void waitForBackgroundWork();
 
     LoginWindow& login() { return *m_login; }
     MainWindow& mainWindow() { return *m_main; }
