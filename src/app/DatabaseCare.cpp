@@ -115,8 +115,12 @@ void DatabaseCare::finishDailyBackup() {
     m_backupThread->wait();
     m_backupThread.reset();
     if (!m_backupFailure.isEmpty())
-        m_ws->messages.error(QStringLiteral("The automatic backup of %1 was not made: %2")
-                                 .arg(databaseName(), m_backupFailure));
+        reportFailedBackup(m_backupFailure);
+}
+
+void DatabaseCare::reportFailedBackup(const QString& why) {
+    m_ws->messages.error(
+        QStringLiteral("The automatic backup of %1 was not made: %2").arg(databaseName(), why));
 }
 
 void DatabaseCare::afterShutdown() {
@@ -130,8 +134,7 @@ void DatabaseCare::automaticBackup() {
     try {
         m_folder.backUp(m_ws->clock.now(), m_env.settings.backupsKept);
     } catch (const std::exception& e) {
-        m_ws->messages.error(QStringLiteral("The automatic backup of %1 was not made: %2")
-                                 .arg(databaseName(), QString::fromUtf8(e.what())));
+        reportFailedBackup(QString::fromUtf8(e.what()));
     }
 }
 

@@ -46,6 +46,7 @@ private:
     void afterShutdown();
     void automaticBackup();
     void startDailyBackup();
+    void reportFailedBackup(const QString& why);
     bool automaticBackupsOn() const;
     // The file is damaged: writes are refused from now on, and the clerk is offered the newest
     // sound backup.
