@@ -4,6 +4,14 @@
 
 #include "eeo/EeoClasses.h"
 #include "reporting/ReportQueries.h"
+#include "store/Backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -235,6 +243,67 @@ void addEeoAndReports(QList<Action>& a) {
                                        "RowIdentity From Setup"))}});
 }
 
+// The sqlite3 shell's own backup of the program's database into a file of the folder.
+void shellBackup(const QString& folder, const QString& target) {
+    const QString path = QDir(folder).filePath(target);
+    QFile::remove(path);
+    const int exit = QProcess::execute(QStringLiteral("sqlite3"),
+                                       {QDir(folder).filePath(QStringLiteral("VARDEEN.DB")),
+                                        QStringLiteral(".backup '%1'").arg(path)});
+    if (exit != 0)
+        throw std::runtime_error("the sqlite3 shell's .backup failed");
+}
+
+void integrityCheck(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    const bool ok = sqlite3_step(stmt) == SQLITE_ROW &&
+                    QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (!ok)
+        throw std::runtime_error("the copy failed its check");
+}
+
+// The database file: the start check, "Check Database" and the backups. The backup copy alone
+// is what the sqlite3 shell's .backup does; "Back Up Now" checks the copy too.
+void addDatabase(QList<Action>& a) {
+    a.append({QStringLiteral("Database: start check (quick_check)"),
+              [](Session& s, int) {
+                  if (!Backup::check(s.databasePath(), true).ok)
+                      throw std::runtime_error("the start check failed");
+              },
+              {{QStringLiteral("PRAGMA quick_check"), {}}}});
+    a.append({QStringLiteral("Database: Check Database"),
+              [](Session& s, int) { s.trigger(QStringLiteral("actionCheckDatabase")); },
+              {{QStringLiteral("PRAGMA integrity_check"), {}}}});
+    a.append({QStringLiteral("Database: backup copy, against .backup"),
+              [](Session& s, int) {
+                  Backup::copy(
+                      s.databasePath(),
+                      QFileInfo(s.databasePath()).dir().filePath(QStringLiteral("bench-copy.DB")),
+                      Backup::Verify::Unchecked);
+              },
+              {},
+              [](const QString& folder) {
+                  shellBackup(folder, QStringLiteral("raw-copy.DB"));
+              }});
+    a.append(
+        {QStringLiteral("Database: Back Up Now (copy and check)"),
+         [](Session& s, int) {
+             s.answerFileChoice(
+                 QFileInfo(s.databasePath()).dir().filePath(QStringLiteral("bench-backup.DB")));
+             s.trigger(QStringLiteral("actionBackUpNow"));
+         },
+         {},
+         [](const QString& folder) {
+             shellBackup(folder, QStringLiteral("raw-backup.DB"));
+             integrityCheck(QDir(folder).filePath(QStringLiteral("raw-backup.DB")));
+         }});
+}
+
 QList<Action> makeActions(int employees) {
     QList<Action> a;
     a.append({QStringLiteral("start and log in"),
@@ -325,6 +394,7 @@ QList<Action> makeActions(int employees) {
               {{kAll, {}, -1, QStringLiteral("all-raw.csv")}}});
     addRelatedTabs(a, employees);
     addEeoAndReports(a);
+    addDatabase(a);
     return a;
 }
 

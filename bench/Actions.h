@@ -23,6 +23,9 @@ struct Action {
     QString name;
     std::function<void(Session&, int run)> run;
     QList<RawQuery> sql;
+    // The same work without the program where it is not SQL on the open database (the sqlite3
+    // shell's own backup), given the program's folder; it replaces sql when set.
+    std::function<void(const QString& folder)> raw = {};
 };
 
 // Every action, in order, for a database of that many employees (see BenchData.h). New tabs

@@ -78,6 +78,8 @@ Session::Session(const QString& programFolder)
     m_environment.files = m_files.get();
     m_environment.reports = m_reports.get();
     m_environment.clock = &m_clock;
+    // The daily backup at log-in is measured by its own action, not inside the log-in.
+    m_environment.settings.backupsKept = 0;
     m_environment.endProgram = [] {
     };
 }
@@ -96,7 +98,7 @@ QWidget* Session::mainWindow() const {
 }
 
 void Session::startAndLogIn() {
-    m_program = std::make_unique<Vardeen>(m_environment);
+    m_program = std::make_unique<Vardeen>(m_environment, false);
     m_program->show();
     LoginWindow& login = m_program->login();
     login.findChild<QLineEdit*>(QStringLiteral("edtUsername"))->setText(QStringLiteral("admin"));
@@ -169,6 +171,14 @@ void Session::setPdfFolder(const QString& folder) {
 
 int Session::takePdfPages() {
     return std::exchange(m_reports->pages, 0);
+}
+
+void Session::trigger(const QString& action) {
+    control<QAction>(action)->trigger();
+}
+
+void Session::answerFileChoice(const QString& path) {
+    m_files->answer = path;
 }
 
 int Session::messagesShown() const {

@@ -39,6 +39,11 @@ public:
     void navigate(const QString& navigator, RecordNavigator::Button which);
     // A click on a grid's cell (row, column 0), as the grid shows it.
     void clickGridRow(const QString& grid, int row);
+    // A menu command of the main window, by its action's name.
+    void trigger(const QString& action);
+    // The file the next file choice answers with.
+    void answerFileChoice(const QString& path);
+    QString databasePath() const { return m_environment.databasePath(); }
 
     // "Export to CSV…" of a grid, written to path.
     void exportGrid(const QString& grid, const QString& path);

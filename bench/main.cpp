@@ -152,10 +152,20 @@ int runChild(const QString& folder, int run, int employees) {
         out << "FAILED\tSQLite\tcannot open the database" << Qt::endl;
         return 1;
     }
-    for (int i = 0; i < actions.size(); ++i)
-        if (!actions[i].sql.isEmpty())
+    for (int i = 0; i < actions.size(); ++i) {
+        if (actions[i].raw) {
+            QElapsedTimer timer;
+            timer.start();
+            actions[i].raw(folder);
+            out << "RAW\t" << i << '\t' << double(timer.nsecsElapsed()) / 1e6 << Qt::endl;
+        } else if (!actions[i].sql.isEmpty()) {
             out << "RAW\t" << i << '\t' << rawMilliseconds(db, folder, actions[i].sql) << Qt::endl;
+        }
+    }
     sqlite3_close(db);
+    // The copies the backup actions made.
+    for (const char* copy : {"bench-copy.DB", "bench-backup.DB", "raw-copy.DB", "raw-backup.DB"})
+        QFile::remove(folder + QLatin1Char('/') + QLatin1String(copy));
     return 0;
 }
 

@@ -182,8 +182,11 @@ void FileLocationsTest::portableFirstStartCreatesTheDatabaseBesideTheProgram() {
     QCOMPARE(program.messages.errors(), QStringList());
     const QStringList files = filesUnder(program.folder());
     QVERIFY(files.contains(QStringLiteral("VARDEEN.DB")));
-    for (const QString& file : files) // the database and what SQLite keeps beside it
-        QVERIFY2(file.startsWith(QStringLiteral("VARDEEN.DB")), qPrintable(file));
+    // The database, what SQLite keeps beside it, and the first automatic backup.
+    for (const QString& file : files)
+        QVERIFY2(file.startsWith(QStringLiteral("VARDEEN.DB")) ||
+                     file.startsWith(QStringLiteral("backups/")),
+                 qPrintable(file));
     QVERIFY(!QFileInfo::exists(userData()));
 }
 

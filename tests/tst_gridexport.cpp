@@ -73,7 +73,7 @@ void GridExportTest::showGrid(const QString& sql) {
     m_connection->setDatabasePath(m_program->databasePath());
     m_connection->open();
     m_rows = std::make_unique<Dataset>(*m_connection, QStringLiteral("rows"));
-    m_grid = std::make_unique<DataGrid>();
+    m_grid = std::make_unique<DataGrid>(m_program->messages);
     m_grid->setDataset(m_rows.get());
     m_export = new GridExport(m_grid.get(), m_program->files, m_program->messages);
     m_rows->setSql(sql);

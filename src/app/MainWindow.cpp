@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 
 MainWindow::MainWindow(Environment& environment, QWidget* parent)
     : QMainWindow(parent)
@@ -30,6 +31,7 @@ MainWindow::MainWindow(Environment& environment, QWidget* parent)
     buildTabs();
     if (environment.files)
         GridExport::addToGrids(this, *environment.files, m_ws.messages);
+    buildMenu();
 }
 
 MainWindow::~MainWindow() = default;
@@ -52,7 +54,24 @@ void MainWindow::buildTabs() {
 
     connectGuarded(PageControl1, &PageControl::pageChosen, this, m_ws.messages,
                    [this](int index) { onPageChosen(index); });
-    connect(&m_ws.tab<EmployeeTab>(), &EmployeeTab::shutdownRequested, this, &MainWindow::shutDown);
+    connect(&m_ws.tab<EmployeeTab>(), &EmployeeTab::shutdownRequested, this,
+            [this] { shutDown(); });
+}
+
+void MainWindow::buildMenu() {
+    menuDatabase = menuBar()->addMenu(QStringLiteral("&Database"));
+    menuDatabase->setObjectName(QStringLiteral("menuDatabase"));
+    const auto add = [this](const QString& caption, const QString& name) {
+        QAction* action = menuDatabase->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    actionBackUpNow = add(QStringLiteral("Back Up Now…"), QStringLiteral("actionBackUpNow"));
+    actionRestoreBackup =
+        add(QStringLiteral("Restore From Backup…"), QStringLiteral("actionRestoreBackup"));
+    menuDatabase->addSeparator();
+    actionCheckDatabase =
+        add(QStringLiteral("Check Database"), QStringLiteral("actionCheckDatabase"));
 }
 
 void MainWindow::runCreationHandler() {
@@ -133,19 +152,19 @@ bool MainWindow::closeDatabase() {
     return ok;
 }
 
-void MainWindow::shutDown() {
+bool MainWindow::shutDown() {
     if (!closeDatabase())
-        return;
+        return false;
+    if (m_onClosed)
+        m_onClosed();
     m_ws.messages.inform(QStringLiteral("Closing all proceeses - Data Secured"));
     m_ws.env.endProgram();
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!closeDatabase()) {
+    if (shutDown())
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    m_ws.messages.inform(QStringLiteral("Closing all proceeses - Data Secured"));
-    m_ws.env.endProgram();
-    event->accept();
 }

@@ -4,8 +4,11 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 class IdleTimer;
+class QAction;
+class QMenu;
 class PageControl;
 class TabPage;
 
@@ -19,20 +22,30 @@ public:
 
     void runCreationHandler();
     Workspace& workspace() { return m_ws; }
+    // Closes the queries and the connection; false when a step failed (the error is shown).
+    bool closeDatabase();
+    // Runs after a clean close of the database by the shutdown, before its message.
+    void setOnClosedForShutdown(std::function<void()> step) { m_onClosed = std::move(step); }
+
     PageControl* PageControl1;
     IdleTimer* IdleTimer1;
+    QMenu* menuDatabase;
+    QAction* actionBackUpNow;
+    QAction* actionRestoreBackup;
+    QAction* actionCheckDatabase;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildTabs();
+    void buildMenu();
     void runCreationSteps();
     void onPageChosen(int index);
-    // Closes the queries and the connection; false when a step failed (the error is shown).
-    bool closeDatabase();
-    void shutDown();
+    // The shutdown sequence; false when closing the database failed.
+    bool shutDown();
 
     Workspace m_ws;
     QHash<QString, TabPage*> m_loadingSteps; // by tab caption
+    std::function<void()> m_onClosed;
 };

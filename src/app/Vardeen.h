@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class DatabaseCare;
 class InactivityLock;
 class LoginWindow;
 class MainWindow;
@@ -25,14 +26,20 @@ public:
     // Shows the login window; the main window stays hidden until a log-in succeeds.
     void show();
 
+    // The start check of the database runs beside the login window, the daily backup after a
+    // log-in beside the main window; this waits for both to end (a failed backup is reported).
+    void waitForBackgroundWork();
+
     LoginWindow& login() { return *m_login; }
     MainWindow& mainWindow() { return *m_main; }
     Environment& environment() { return m_env; }
+    DatabaseCare& databaseCare() { return *m_care; }
 
 private:
     void createMissingDatabase();
 
     Environment m_env;
+    std::unique_ptr<DatabaseCare> m_care;
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<InactivityLock> m_lock;

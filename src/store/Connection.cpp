@@ -28,6 +28,36 @@ QByteArray journalMode(sqlite3* db) {
 
 } // namespace
 
+namespace {
+
+// Everything that changes the file's content or shape; reading, transactions and pragmas pass.
+int refuseChanges(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+    case SQLITE_ATTACH:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+} // namespace
+
 Connection::Connection(Mode mode)
     : m_mode(mode) {
 }
@@ -87,6 +117,8 @@ sqlite3* Connection::openHandle() const {
                      nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db, kBusyWaitMs);
     }
+    if (!m_writeRefusal.isEmpty())
+        sqlite3_set_authorizer(db, refuseChanges, nullptr);
     return db;
 }
 
@@ -118,6 +150,20 @@ bool Connection::onNetworkFileSystem(const QString& path) {
 #endif
 }
 
+void Connection::refuseWrites(const QString& reason) {
+    m_writeRefusal = reason;
+    if (m_db)
+        sqlite3_set_authorizer(m_db, reason.isEmpty() ? nullptr : refuseChanges, nullptr);
+}
+
+QString Connection::errorText(int rc) const {
+    if ((rc & 0xFF) == SQLITE_BUSY)
+        return busyMessage();
+    if (rc == SQLITE_AUTH && !m_writeRefusal.isEmpty())
+        return m_writeRefusal;
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
 void Connection::close() {
     closeAllDatasets();
     m_writeDepth = 0;
@@ -137,10 +183,7 @@ sqlite3* Connection::handle() const {
 void Connection::check(int rc) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
-    if ((rc & 0xFF) == SQLITE_BUSY)
-        throw DbError(busyMessage());
-    throw DbError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                       : QString::fromUtf8(sqlite3_errstr(rc)));
+    throw DbError(errorText(rc));
 }
 
 QString Connection::busyMessage() {
@@ -198,8 +241,7 @@ void Connection::writeTransaction(const std::function<void()>& work) {
     --m_writeDepth;
     const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message =
-            (rc & 0xFF) == SQLITE_BUSY ? busyMessage() : QString::fromUtf8(sqlite3_errmsg(db));
+        const QString message = errorText(rc);
         rollbackWrite();
         throw DbError(message);
     }

@@ -60,6 +60,14 @@ public:
     // Whether the file lies on a network file system (no write-ahead log there).
     static bool onNetworkFileSystem(const QString& path);
 
+    // While a reason is set, SQLite refuses every statement that would change the file (an
+    // authorizer on the handle, kept across reopening) and the refusal reads as the reason;
+    // reading goes on. An empty reason lifts it.
+    void refuseWrites(const QString& reason);
+    QString writeRefusal() const { return m_writeRefusal; }
+    // SQLite's message for a failed call, or the refusal's reason when that refused it.
+    QString errorText(int rc) const;
+
     void closeAllDatasets();
     void attach(Dataset* dataset);
     void detach(Dataset* dataset);
@@ -75,4 +83,5 @@ private:
     bool m_active = false;
     int m_writeDepth = 0;
     QList<Dataset*> m_datasets;
+    QString m_writeRefusal;
 };

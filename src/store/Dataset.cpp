@@ -405,8 +405,7 @@ int Dataset::execSql() {
     } while (rc == SQLITE_ROW);
     sqlite3* db = conn.handle();
     const int changed = sqlite3_changes(db);
-    const QString message = (rc & 0xFF) == SQLITE_BUSY ? Connection::busyMessage()
-                                                       : QString::fromUtf8(sqlite3_errmsg(db));
+    const QString message = conn.errorText(rc);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         throw DbError(message);
@@ -816,8 +815,7 @@ void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values, bool
         rc = bindValue(stmt, i + 1, values[i]);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt);
-    const QString message = (rc & 0xFF) == SQLITE_BUSY ? Connection::busyMessage()
-                                                       : QString::fromUtf8(sqlite3_errmsg(db));
+    const QString message = conn.errorText(rc);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         throw DbError(message);

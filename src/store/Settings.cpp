@@ -11,5 +11,9 @@ Settings Settings::load(const QString& filePath) {
         file.value(QStringLiteral("InitialAdminPassword"), settings.initialAdminPassword)
             .toString();
     settings.alternateDatabasePath = file.value(QStringLiteral("AlternateDatabasePath")).toString();
+    bool number = false;
+    const int kept = file.value(QStringLiteral("BackupsKept")).toInt(&number);
+    if (number && kept >= 0)
+        settings.backupsKept = kept;
     return settings;
 }

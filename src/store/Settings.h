@@ -8,6 +8,8 @@ struct Settings {
     QString initialAdminUser = QStringLiteral("admin");
     QString initialAdminPassword = QStringLiteral("walnut784");
     QString alternateDatabasePath;
+    // How many automatic backups are kept in backups/ beside the database; 0 takes none.
+    int backupsKept = 10;
 
     static Settings load(const QString& filePath);
 };

@@ -258,8 +258,9 @@ void DataGrid::followCurrentRow(int row) {
         clearSelection();
         return;
     }
-    // A row the user chose along with others (Ctrl+click) keeps that selection.
-    if (currentIndex().row() == row && selectionModel()->isRowSelected(row, QModelIndex()))
+    // The grid stands on the row already (the user moved there, perhaps choosing it along with
+    // others by Ctrl+click): setting it again would drop that selection.
+    if (currentIndex().row() == row)
         return;
     const QModelIndex index =
         m_model->index(row, currentIndex().isValid() ? currentIndex().column() : 0);

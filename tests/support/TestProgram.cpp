@@ -138,6 +138,9 @@ Vardeen& TestProgram::start() {
         ++endRequests;
     };
     m_program = std::make_unique<Vardeen>(environment);
+    // The start check reads the file on a thread of its own; fixtures written after start()
+    // must not meet its read lock.
+    m_program->waitForBackgroundWork();
     return *m_program;
 }
 
@@ -150,6 +153,8 @@ MainWindow& TestProgram::startLoggedIn() {
     QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtPassword")),
                      QStringLiteral("walnut784"));
     QTest::mouseClick(child<QPushButton>(&login, QStringLiteral("btnLogin")), Qt::LeftButton);
+    // So does the daily backup a log-in starts.
+    vardeen.waitForBackgroundWork();
     MainWindow& main = vardeen.mainWindow();
     if (main.isVisible()) {
         QApplication::setActiveWindow(&main);
