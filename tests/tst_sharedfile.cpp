@@ -60,20 +60,32 @@ void addEmployees(TestProgram& program, int count) {
                  {count});
 }
 
-void logIn(Vardeen& vardeen) {
-    LoginWindow& login = vardeen.login();
-    QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtUsername")),
-                     QStringLiteral("admin"));
-    QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtPassword")),
-                     QStringLiteral("walnut784"));
-    QTest::mouseClick(child<QPushButton>(&login, QStringLiteral("btnLogin")), Qt::LeftButton);
-}
-
 // The rows a grid shows once scrolled to its end.
 void fetchAll(QAbstractItemModel* model) {
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
 }
+
+// A list of every employee on a connection of its own, with the first two rows' cities being
+// changed (the second is left to the caller).
+struct EmployeeList {
+    explicit EmployeeList(TestProgram& program) {
+        connection.setDatabasePath(program.databasePath());
+        connection.open();
+        list.setSql(QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum"));
+        list.open();
+        list.edit();
+        list.setField(QStringLiteral("City"), QStringLiteral("X"));
+        list.next();
+    }
+    void editCurrent(const QString& city) {
+        list.edit();
+        list.setField(QStringLiteral("City"), city);
+        list.post();
+    }
+    Connection connection{Connection::Mode::Implicit};
+    Dataset list{connection, QStringLiteral("list")};
+};
 
 QString storedText(TestProgram& program, const QString& sql) {
     return program.scalar(sql).toString();
@@ -132,8 +144,7 @@ void SharedFileTest::otherProgramsWriteWhileVardeenReads() {
     otherProgramWrites(program,
                        QStringLiteral("UPDATE Employee SET City = 'A' WHERE RecordNum = 1"));
 
-    logIn(vardeen);
-    MainWindow& main = vardeen.mainWindow();
+    MainWindow& main = program.logIn();
     Workspace& ws = main.workspace();
     QVERIFY(main.isVisible());
     // The employee list stands on its first rows, the rest not read yet.
@@ -177,18 +188,9 @@ void SharedFileTest::busyFileFailsTheWholeWrite() {
     TestProgram program;
     program.createDatabase();
     addEmployees(program, 3);
-    Connection connection(Connection::Mode::Implicit);
-    connection.setDatabasePath(program.databasePath());
-    connection.open();
-    Dataset list(connection, QStringLiteral("list"));
-    list.setSql(QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum"));
-    list.open();
-    list.edit();
-    list.setField(QStringLiteral("City"), QStringLiteral("X"));
-    list.next();
-    list.edit();
-    list.setField(QStringLiteral("City"), QStringLiteral("Y"));
-    list.post();
+    EmployeeList employees(program);
+    employees.editCurrent(QStringLiteral("Y"));
+    Dataset& list = employees.list;
 
     OtherProgram other(program.databasePath());
     QCOMPARE(other.exec(QStringLiteral("BEGIN IMMEDIATE")), SQLITE_OK);
@@ -230,23 +232,13 @@ void SharedFileTest::writeFindsItsRowAsRead() {
     const QString before = storedText(
         program, QStringLiteral("SELECT group_concat(RecordNum || ':' || ifnull(City, '-'), ' ') "
                                 "FROM Employee"));
-    Connection connection(Connection::Mode::Implicit);
-    connection.setDatabasePath(program.databasePath());
-    connection.open();
-    Dataset list(connection, QStringLiteral("list"));
-    list.setSql(QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum"));
-    list.open();
     // The first row is changed as it should be; the second is the one another program touches.
-    list.edit();
-    list.setField(QStringLiteral("City"), QStringLiteral("First"));
-    list.next();
-    if (removeSecond) {
+    EmployeeList employees(program);
+    Dataset& list = employees.list;
+    if (removeSecond)
         list.remove();
-    } else {
-        list.edit();
-        list.setField(QStringLiteral("City"), QStringLiteral("Second"));
-        list.post();
-    }
+    else
+        employees.editCurrent(QStringLiteral("Second"));
     program.exec(meanwhile);
     const QString after = storedText(
         program, QStringLiteral("SELECT group_concat(RecordNum || ':' || ifnull(City, '-'), ' ') "
@@ -265,7 +257,7 @@ void SharedFileTest::writeFindsItsRowAsRead() {
              after);
 
     // A statement that names a row no longer stored fails the same way.
-    Dataset statement(connection, QStringLiteral("statement"));
+    Dataset statement(employees.connection, QStringLiteral("statement"));
     statement.setSql(QStringLiteral("DELETE FROM Employee WHERE rowid = :key"));
     statement.setParam(QStringLiteral("key"), 99);
     QVERIFY_THROWS_EXCEPTION(DbError, statement.execRowSql());

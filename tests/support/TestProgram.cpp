@@ -147,6 +147,11 @@ Vardeen& TestProgram::start() {
 MainWindow& TestProgram::startLoggedIn() {
     Vardeen& vardeen = start();
     vardeen.show();
+    return logIn();
+}
+
+MainWindow& TestProgram::logIn() {
+    Vardeen& vardeen = *m_program;
     LoginWindow& login = vardeen.login();
     QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtUsername")),
                      QStringLiteral("admin"));

@@ -46,6 +46,8 @@ public:
     // as a user would; the main window is then shown and, where the platform allows, active.
     // After the log-in the login window's transaction no longer holds the database file.
     MainWindow& startLoggedIn();
+    // Logs in through the shown login window of the started program, as startLoggedIn does.
+    MainWindow& logIn();
     void stop() { m_program.reset(); }
 
     RecordingMessages messages;
