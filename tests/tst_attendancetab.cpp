@@ -137,12 +137,11 @@ public:
     // Every stored absence as "QueryID|EmployeeID|StartDate|EndDate|Reason", by QueryID.
     QStringList stored() {
         return program
-            .scalar(QStringLiteral(
-                "SELECT group_concat(line, ';') FROM (SELECT QueryID || '|' || "
-                "ifnull(EmployeeID, '') || '|' || ifnull(StartDate, '') || '|' || "
-                "ifnull(EndDate, '') || '|' || ifnull(Reason, '') AS line FROM Attendance "
-                "ORDER BY QueryID)"))
-            .toString()
+            .joined(
+                QStringLiteral("SELECT QueryID || '|' || COALESCE(EmployeeID, '') || '|' || "
+                               "COALESCE(StartDate, '') || '|' || COALESCE(EndDate, '') || '|' || "
+                               "COALESCE(Reason, '') AS line FROM Attendance ORDER BY QueryID"),
+                QStringLiteral(";"))
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
 

@@ -243,7 +243,7 @@ void DisciplineTabTest::finishStoresTheViolation() {
     QCOMPARE(run.newest(QStringLiteral("Reason")).toString(), QStringLiteral("No call, no show"));
     QCOMPARE(run.newest(QStringLiteral("DisiplineDate")).toString(), QStringLiteral("2024-03-05"));
     QCOMPARE(run.newest(QStringLiteral("Points")), QVariant(1.25));
-    QCOMPARE(run.newest(QStringLiteral("typeof(Points)")).toString(), QStringLiteral("real"));
+    QCOMPARE(run.newest(QStringLiteral("Points")).typeId(), QMetaType::Double);
     QCOMPARE(t->Label95->text(), QStringLiteral("3.25"));
     Dataset& list = run.ws->query(6);
     list.fetchMore(1000);

@@ -70,7 +70,7 @@ void GridExportTest::cleanup() {
 
 void GridExportTest::showGrid(const QString& sql) {
     m_connection = std::make_unique<Connection>(Connection::Mode::Implicit);
-    m_connection->setDatabasePath(m_program->databasePath());
+    m_program->useDatabase(*m_connection);
     m_connection->open();
     m_rows = std::make_unique<Dataset>(*m_connection, QStringLiteral("rows"));
     m_grid = std::make_unique<DataGrid>(m_program->messages);

@@ -77,12 +77,10 @@ public:
     // Every stored entry as "QueryID|EmployeeID|Date|Type|Detail", in stored order.
     QStringList stored() {
         return program
-            .scalar(QStringLiteral(
-                "SELECT group_concat(line, ';') FROM (SELECT QueryID || '|' || "
-                "ifnull(EmployeeID, '') || '|' || ifnull(Date, '') || '|' || "
-                "ifnull(Type, '') || '|' || ifnull(Detail, '') AS line FROM Promotions "
-                "ORDER BY rowid)"))
-            .toString()
+            .joined(QStringLiteral("SELECT QueryID || '|' || COALESCE(EmployeeID, '') || '|' || "
+                                   "COALESCE(Date, '') || '|' || COALESCE(Type, '') || '|' || "
+                                   "COALESCE(Detail, '') AS line FROM Promotions ORDER BY rowid"),
+                    QStringLiteral(";"))
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
 

@@ -174,11 +174,11 @@ void InactivityLockTest::setStoresTheChoices() {
     QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM Timer")).toLongLong(), 1);
     QCOMPARE(program
                  .scalar(QStringLiteral(
-                     "SELECT ShutoffTime || '|' || IFNULL(AutoShutoff, '') FROM Timer"))
+                     "SELECT ShutoffTime || '|' || COALESCE(AutoShutoff, '') FROM Timer"))
                  .toString(),
              stored);
-    QCOMPARE(program.scalar(QStringLiteral("SELECT typeof(ShutoffTime) FROM Timer")).toString(),
-             QStringLiteral("integer"));
+    QCOMPARE(program.scalar(QStringLiteral("SELECT ShutoffTime FROM Timer")).typeId(),
+             QMetaType::LongLong);
     // The running timer waits for the next start.
     QCOMPARE(main.IdleTimer1->interval(), interval);
     QCOMPARE(main.IdleTimer1->isArmed(), armed);

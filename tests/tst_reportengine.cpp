@@ -128,7 +128,7 @@ void ReportEngineTest::init() {
     m_program = std::make_unique<TestProgram>();
     m_program->createDatabase();
     m_connection = std::make_unique<Connection>(Connection::Mode::Implicit);
-    m_connection->setDatabasePath(m_program->databasePath());
+    m_program->useDatabase(*m_connection);
     m_connection->open();
     m_query = std::make_unique<Dataset>(*m_connection, QStringLiteral("SQLQuery11"));
     m_engine =
@@ -381,7 +381,7 @@ void ReportEngineTest::previewPaintsOnlyPagesInView() {
 void ReportEngineTest::failedReadWhilePaintingIsShownOnce() {
     addEmployees(300);
     auto report = fill(kListTemplate);
-    TableReadDenied denied(m_connection->handle(), QStringLiteral("Employee"));
+    ReadDenied denied(*m_program, *m_connection, QStringLiteral("Employee"));
     ReportPreview preview(*report, m_program->messages, m_program->files);
     preview.resize(800, 700);
     preview.show();

@@ -362,7 +362,7 @@ void ReportsTabTest::gridReportsAFailedReadOnce() {
     QCOMPARE(p.gridColumn(0).size(), 1500); // the first rows are no longer kept decoded
     p.program.messages.clear();
     {
-        TableReadDenied denied(p.ws->connection.handle(), QStringLiteral("Employee"));
+        ReadDenied denied(p.program, p.ws->connection, QStringLiteral("Employee"));
         grid->scrollToTop();
         grid->viewport()->repaint();
         QTRY_COMPARE(p.program.messages.errors().size(), 1);

@@ -38,10 +38,7 @@ SetupTab& openSetupTab(TestProgram& program) {
 }
 
 QString userNames(TestProgram& program) {
-    return program
-        .scalar(QStringLiteral("SELECT group_concat(UserName, ',') FROM "
-                               "(SELECT UserName FROM Setup ORDER BY rowid)"))
-        .toString();
+    return program.joined(QStringLiteral("SELECT UserName FROM Setup ORDER BY rowid"));
 }
 
 void clickCell(DataGrid* grid, int row, int column) {
@@ -307,8 +304,8 @@ void SetupTabTest::changeSavesGridEdits() {
     program.createDatabase();
     addAccounts(program, {QStringLiteral("2")});
     if (refused)
-        program.exec(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Setup BEGIN "
-                                    "SELECT RAISE(ABORT, 'accounts are frozen'); END"));
+        program.refuse(QStringLiteral("Setup"), QStringLiteral("UPDATE"),
+                       QStringLiteral("accounts are frozen"));
     SetupTab& tab = openSetupTab(program);
     QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
     typeIntoCell(tab.DBGrid9, 1, 1, QStringLiteral("Renamed Person"));

@@ -3,6 +3,7 @@
 #include "store/DatabaseClock.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "store/LikeMatch.h"
 #include "store/PasswordHash.h"
 #include "store/Schema.h"
 #include "support/TestProgram.h"
@@ -44,6 +45,8 @@ private slots:
     void navigatorFollowsDatasetState();
     void newDatabaseNeverOverwritesAFile();
     void databaseNowFollowsTheClockSource();
+    void enginesAgree_data();
+    void enginesAgree();
 
 private:
     // Promotions rows 1 to count, with Detail "d1", "d2", ...
@@ -73,7 +76,7 @@ void StoreTest::init() {
     m_program = std::make_unique<TestProgram>();
     m_program->createDatabase();
     m_connection = std::make_unique<Connection>(Connection::Mode::Implicit);
-    m_connection->setDatabasePath(m_program->databasePath());
+    m_program->useDatabase(*m_connection);
     m_connection->open();
 }
 
@@ -89,7 +92,7 @@ void StoreTest::namesMatchWithoutRegardToCase() {
                               "IDNUMBER TEXT, HIREDATE TEXT)"));
     upper.exec(QStringLiteral("INSERT INTO EMPLOYEE VALUES (1, '1001', '07/04/2019')"));
     Connection connection(Connection::Mode::Implicit);
-    connection.setDatabasePath(upper.databasePath());
+    upper.useDatabase(connection);
     connection.open();
     Dataset query(connection, QStringLiteral("q"));
     query.setSql(QStringLiteral("SELECT * FROM employee WHERE RecordNum = :rn"));
@@ -122,10 +125,7 @@ void StoreTest::updateNamesExactlyOneRowOfATableWithoutKey() {
     query.post();
     query.applyUpdates();
     m_connection->commit();
-    QCOMPARE(m_program
-                 ->scalar(QStringLiteral("SELECT group_concat(ContactFName, ',') FROM "
-                                         "(SELECT ContactFName FROM Dependent ORDER BY rowid)"))
-                 .toString(),
+    QCOMPARE(m_program->joined(QStringLiteral("SELECT ContactFName FROM Dependent ORDER BY rowid")),
              QStringLiteral("Ann,Beth"));
 }
 
@@ -144,8 +144,8 @@ void StoreTest::editWithoutRowAppendsAndEmptyTextIsNull() {
     m_connection->commit();
     QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Timer")).toInt(), 1);
     QCOMPARE(m_program->scalar(QStringLiteral("SELECT AutoShutoff IS NULL FROM Timer")).toInt(), 1);
-    QCOMPARE(m_program->scalar(QStringLiteral("SELECT typeof(ShutoffTime) FROM Timer")).toString(),
-             QStringLiteral("integer"));
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT ShutoffTime FROM Timer")).typeId(),
+             QMetaType::LongLong);
 }
 
 void StoreTest::commitClosesEveryOpenDataset() {
@@ -191,20 +191,16 @@ void StoreTest::pendingChangesCanBeDroppedOrApplied() {
     query.setField(QStringLiteral("UserName"), QStringLiteral("carol"));
     query.applyUpdates();
     m_connection->commit();
-    QCOMPARE(m_program
-                 ->scalar(QStringLiteral("SELECT group_concat(UserName, ',') FROM "
-                                         "(SELECT UserName FROM Setup ORDER BY UserID)"))
-                 .toString(),
+    QCOMPARE(m_program->joined(QStringLiteral("SELECT UserName FROM Setup ORDER BY UserID")),
              QStringLiteral("admin,robert,carol"));
 }
 
 void StoreTest::refusedWriteLeavesNothingPending() {
-    m_program->exec(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Promotions "
-                       "WHEN NEW.Detail = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    m_program->refuse(QStringLiteral("Promotions"), QStringLiteral("INSERT"),
+                      QStringLiteral("refused"), QStringLiteral("NEW.Detail = 'bad'"));
     Dataset query(*m_connection, QStringLiteral("q"));
     const auto write = [&query](const QString& detail, bool failInAssignment) {
-        query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions WHERE 0"));
+        query.setSql(QStringLiteral("SELECT QueryID, Detail FROM Promotions WHERE 1 = 0"));
         query.open();
         query.append();
         query.applyOrDiscard([&] {
@@ -223,9 +219,8 @@ void StoreTest::refusedWriteLeavesNothingPending() {
     // The next write sends its own row only.
     write(QStringLiteral("good"), false);
     m_connection->commit();
-    QCOMPARE(
-        m_program->scalar(QStringLiteral("SELECT group_concat(Detail) FROM Promotions")).toString(),
-        QStringLiteral("good"));
+    QCOMPARE(m_program->joined(QStringLiteral("SELECT Detail FROM Promotions")),
+             QStringLiteral("good"));
 }
 
 void StoreTest::removedRowsAreDeletedOrPutBack() {
@@ -243,11 +238,12 @@ void StoreTest::removedRowsAreDeletedOrPutBack() {
         return details.join(QLatin1Char(','));
     };
     auto stored = [this] {
-        return m_program
-            ->scalar(QStringLiteral("SELECT count(*) || ':' || group_concat(Detail, ',') FROM "
-                                    "(SELECT Detail FROM Promotions WHERE QueryID IN (1, 2, 3, "
-                                    "200) OR QueryID IS NULL ORDER BY rowid)"))
-            .toString();
+        const QString rows = QStringLiteral("FROM Promotions WHERE QueryID IN (1, 2, 3, 200) OR "
+                                            "QueryID IS NULL");
+        return m_program->scalar(QStringLiteral("SELECT count(*) ") + rows).toString() +
+               QLatin1Char(':') +
+               m_program->joined(QStringLiteral("SELECT Detail ") + rows +
+                                 QStringLiteral(" ORDER BY rowid"));
     };
 
     // A changed row, then an earlier one, removed before the rest is fetched; then a row
@@ -292,24 +288,29 @@ void StoreTest::removedRowsAreDeletedOrPutBack() {
 void StoreTest::failureCarriesSqliteMessage_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("serverMessage");
     QTest::newRow("missing table") << "SELECT * FROM Nope"
-                                   << "no such table: Nope";
+                                   << "no such table: Nope"
+                                   << "relation \"nope\" does not exist";
     QTest::newRow("missing column") << "SELECT Nope FROM Employee"
-                                    << "no such column: Nope";
+                                    << "no such column: Nope"
+                                    << "column \"nope\" does not exist";
     QTest::newRow("syntax") << "SELEC 1"
-                            << "near \"SELEC\": syntax error";
+                            << "near \"SELEC\": syntax error"
+                            << "syntax error at or near \"SELEC\"";
 }
 
 void StoreTest::failureCarriesSqliteMessage() {
     QFETCH(QString, sql);
     QFETCH(QString, message);
+    QFETCH(QString, serverMessage);
     Dataset query(*m_connection, QStringLiteral("q"));
     query.setSql(sql);
     try {
         query.open();
         QFAIL("no error");
     } catch (const DbError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(QString::fromUtf8(e.what()), TestProgram::onServer() ? serverMessage : message);
     }
     QVERIFY(!query.isOpen());
 }
@@ -384,10 +385,13 @@ void StoreTest::rowsAreFetchedLazily() {
 }
 
 void StoreTest::rowsSteppedPastReadAsStored() {
-    m_program->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-        "INSERT INTO Employee (RecordNum, IDNumber, LastName, Photo) "
-        "SELECT i, i, 'Name' || i, CASE WHEN i = 3 THEN x'00ff' END FROM n"));
+    m_program->exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "INSERT INTO Employee (RecordNum, IDNumber, LastName, Photo) "
+            "SELECT i, i, 'Name' || i, CASE WHEN i = 3 THEN %1 END FROM n")
+            .arg(TestProgram::onServer() ? QStringLiteral("'\\x00ff'::bytea")
+                                         : QStringLiteral("x'00ff'")));
     Dataset query(*m_connection, QStringLiteral("q"));
     query.setSql(QStringLiteral("SELECT RecordNum, IDNumber, LastName, Photo FROM Employee "
                                 "WHERE RecordNum > :from ORDER BY RecordNum DESC"));
@@ -494,10 +498,7 @@ void StoreTest::removeIsPendingUntilApplied() {
         names << query.valueAt(row, 0).toString();
     QCOMPARE(names.join(u','), shown);
     m_connection->commit();
-    QCOMPARE(m_program
-                 ->scalar(QStringLiteral("SELECT group_concat(ContactFName, ',') FROM "
-                                         "(SELECT ContactFName FROM Dependent ORDER BY rowid)"))
-                 .toString(),
+    QCOMPARE(m_program->joined(QStringLiteral("SELECT ContactFName FROM Dependent ORDER BY rowid")),
              stored);
 }
 
@@ -593,13 +594,18 @@ void StoreTest::gridReportsAFailedReadOnce() {
     query.moveTo(250); // rows stepped past in one go are kept as rowids only
     query.first();
     {
-        TableReadDenied denied(m_connection->handle(), QStringLiteral("Promotions"));
+        ReadDenied denied(*m_program, *m_connection, QStringLiteral("Promotions"));
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QTRY_COMPARE(m_program->messages.errors().size(), 1);
-        QVERIFY2(m_program->messages.errors().first().contains(QStringLiteral("prohibited")),
-                 qPrintable(m_program->messages.errors().first()));
+        // The first rows may have been read with the list (on a server they are).
         grid.scrollTo(grid.model()->index(200, 0));
+        grid.viewport()->repaint();
+        QTRY_COMPARE(m_program->messages.errors().size(), 1);
+        const QString error = m_program->messages.errors().first();
+        QVERIFY2(error.contains(QStringLiteral("prohibited")) ||
+                     error.contains(QStringLiteral("does not exist")),
+                 qPrintable(error));
+        grid.scrollTo(grid.model()->index(150, 0));
         grid.viewport()->repaint();
         QTest::qWait(20);
         QCOMPARE(m_program->messages.errors().size(), 1);
@@ -631,6 +637,8 @@ void StoreTest::navigatorFollowsDatasetState() {
 }
 
 void StoreTest::newDatabaseNeverOverwritesAFile() {
+    if (TestProgram::onServer())
+        QSKIP("a database file's own behaviour");
     // The fixture's database already exists and holds an extra account.
     m_program->exec(QStringLiteral("INSERT INTO Setup (UserID, UserName) VALUES ('2', 'kept')"));
     m_connection.reset();
@@ -653,6 +661,8 @@ void StoreTest::newDatabaseNeverOverwritesAFile() {
 }
 
 void StoreTest::databaseNowFollowsTheClockSource() {
+    if (TestProgram::onServer())
+        QSKIP("a database file's own behaviour");
     auto now = [](Connection& connection) {
         Dataset query(connection, QStringLiteral("now"));
         query.setSql(QStringLiteral("SELECT datetime('now') AS at"));
@@ -674,6 +684,86 @@ void StoreTest::databaseNowFollowsTheClockSource() {
     const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
     QCOMPARE(now(plain).left(10), today);
     QCOMPARE(now(clocked).left(10), today);
+}
+
+// Where SQLite and PostgreSQL differ by nature (LIKE's letter case, where NULL sorts, how a sum of
+// whole numbers reads), the program must see the same on both.
+void StoreTest::enginesAgree_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("expected");
+    const QString last = QStringLiteral("SELECT LastName FROM Employee WHERE LastName LIKE '%1' "
+                                        "ORDER BY LastName");
+    QTest::newRow("LIKE ignores ASCII case")
+        << last.arg(QStringLiteral("sm%")) << QString() << QStringLiteral("SMYTH,Smith,smalley");
+    QTest::newRow("LIKE keeps other letters' case")
+        << last.arg(QStringLiteral("émile")) << QString() << QString();
+    QTest::newRow("LIKE wildcard before a non-ASCII word")
+        << last.arg(QStringLiteral("%mile")) << QString() << QStringLiteral("Émile");
+    QTest::newRow("backslash without ESCAPE is a plain character")
+        << last.arg(QStringLiteral("o\\%")) << QString() << QStringLiteral("o\\%");
+    QTest::newRow("stored ID matched literally")
+        << QStringLiteral("SELECT IDNumber FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\' "
+                          "ORDER BY IDNumber")
+        << likeLiteral(QStringLiteral("10_2")) << QStringLiteral("10_2");
+    QTest::newRow("search term keeps its wildcard")
+        << QStringLiteral("SELECT IDNumber FROM Employee WHERE IDNumber LIKE :id ORDER BY IDNumber")
+        << QStringLiteral("10_2") << QStringLiteral("1002,10_2,10x2");
+    QTest::newRow("names differing in case sort alike, NULL first")
+        << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY FirstName, "
+                          "RecordNum")
+        << QString() << QStringLiteral("8,12,11,10,9");
+    QTest::newRow("descending puts NULL last")
+        << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY FirstName "
+                          "DESC")
+        << QString() << QStringLiteral("9,10,11,12,8");
+    QTest::newRow("sum of whole points reads whole")
+        << QStringLiteral("SELECT sum(Points) FROM Disipline WHERE IDNumber = '1'") << QString()
+        << QStringLiteral("3");
+    QTest::newRow("sum of part points")
+        << QStringLiteral("SELECT sum(Points) FROM Disipline WHERE IDNumber = '2'") << QString()
+        << QStringLiteral("2.5");
+    QTest::newRow("count is whole")
+        << QStringLiteral("SELECT count(*) FROM Disipline") << QString() << QStringLiteral("4");
+}
+
+void StoreTest::enginesAgree() {
+    QFETCH(QString, sql);
+    QFETCH(QString, id);
+    QFETCH(QString, expected);
+    const QStringList names = {QStringLiteral("Smith"),   QStringLiteral("SMYTH"),
+                               QStringLiteral("smalley"), QStringLiteral("Émile"),
+                               QStringLiteral("o\\%"),    QStringLiteral("oxx")};
+    for (int i = 0; i < names.size(); ++i)
+        m_program->exec(QStringLiteral("INSERT INTO Employee (RecordNum, LastName) VALUES (?, ?)"),
+                        {i + 1, names[i]});
+    const QStringList ids = {QStringLiteral("1002"), QStringLiteral("10_2"),
+                             QStringLiteral("10x2")};
+    for (int i = 0; i < ids.size(); ++i)
+        m_program->exec(QStringLiteral("UPDATE Employee SET IDNumber = ? WHERE RecordNum = ?"),
+                        {ids[i], i + 1});
+    const QList<QVariant> firsts = {QVariant(), QStringLiteral("b"), QStringLiteral("a"),
+                                    QStringLiteral("B"), QStringLiteral("A")};
+    for (int i = 0; i < firsts.size(); ++i)
+        m_program->exec(QStringLiteral("INSERT INTO Employee (RecordNum, FirstName) VALUES (?, ?)"),
+                        {i + 8, firsts[i]});
+    const QList<QPair<QString, double>> points = {{QStringLiteral("1"), 1},
+                                                  {QStringLiteral("1"), 2},
+                                                  {QStringLiteral("2"), 1},
+                                                  {QStringLiteral("2"), 1.5}};
+    for (const auto& [who, howMany] : points)
+        m_program->exec(QStringLiteral("INSERT INTO Disipline (IDNumber, Points) VALUES (?, ?)"),
+                        {who, howMany});
+
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(sql);
+    if (!id.isEmpty())
+        query.setParam(QStringLiteral("id"), id);
+    query.open();
+    QStringList found;
+    for (query.first(); !query.eof(); query.next())
+        found.append(query.valueAt(query.currentRow(), 0).toString());
+    QCOMPARE(found.join(QLatin1Char(',')), expected);
 }
 
 QTEST_MAIN(StoreTest)

@@ -15,7 +15,35 @@
 namespace {
 
 const char* const kUsage = "usage: vardeen-createdb PATH\n"
-                           "       vardeen-createdb --demo PATH [--employees N]\n";
+                           "       vardeen-createdb --demo PATH [--employees N]\n"
+                           "       vardeen-createdb --server CONNINFO [--import PATH]\n";
+
+// The tables on a server: the first administrator, or every row of an existing file.
+int createOnServer(const QStringList& args, const Settings& settings) {
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    const bool import = args.size() == 5 && args.at(3) == QLatin1String("--import");
+    if (args.size() != 3 && !import) {
+        err << kUsage;
+        return 2;
+    }
+    ServerSettings server;
+    server.connectionString = args.at(2);
+    try {
+        if (import) {
+            const qint64 rows = Schema::importFile(server, args.at(4));
+            out << "imported " << rows << " rows from " << args.at(4) << "\n";
+        } else {
+            Schema::createServerTables(server, settings.initialAdminUser,
+                                       settings.initialAdminPassword);
+            out << "created the tables and the first administrator\n";
+        }
+    } catch (const std::exception& e) {
+        err << "vardeen-createdb: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -23,6 +51,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--server"))
+        return createOnServer(
+            args,
+            Settings::load(
+                FileLocations::forProgram(QCoreApplication::applicationDirPath()).settingsPath()));
     const bool demo = args.size() >= 3 && args.at(1) == QLatin1String("--demo");
     DemoSize size;
     bool valid = args.size() == 2 && !args.at(1).startsWith(QLatin1String("--"));

@@ -38,9 +38,21 @@ QString DatabaseCare::databaseName() const {
     return fileName(m_database);
 }
 
+bool DatabaseCare::onServer() const {
+    return m_env.settings.server.isSet();
+}
+
+void DatabaseCare::refuseOnServer() const {
+    // The file's copies and checks do not reach a server: its administrator keeps those.
+    if (onServer())
+        throw DbError(QStringLiteral("The records are kept on the office's database server. "
+                                     "It is backed up, checked and restored there, with the "
+                                     "server's own tools (pg_dump), by its administrator."));
+}
+
 void DatabaseCare::startCheck() {
     // Nothing to check in a file that is not there yet; the connections create it.
-    if (!QFileInfo(m_database).isFile())
+    if (onServer() || !QFileInfo(m_database).isFile())
         return;
     m_checkThread.reset(QThread::create([this] {
         m_startResult = Backup::check(m_database, true);
@@ -86,7 +98,7 @@ void DatabaseCare::loggedIn() {
 
 bool DatabaseCare::automaticBackupsOn() const {
     // A damaged file would only give a backup that fails its check.
-    return m_env.settings.backupsKept > 0 && !m_damaged;
+    return m_env.settings.backupsKept > 0 && !m_damaged && !onServer();
 }
 
 void DatabaseCare::startDailyBackup() {
@@ -144,6 +156,7 @@ bool DatabaseCare::isDatabaseItself(const QString& file) const {
 }
 
 void DatabaseCare::backUpNow() {
+    refuseOnServer();
     finishDailyBackup();
     QDir().mkpath(m_folder.path());
     const QString target =
@@ -162,6 +175,7 @@ void DatabaseCare::backUpNow() {
 }
 
 void DatabaseCare::chooseAndRestore() {
+    refuseOnServer();
     finishDailyBackup();
     const QString file =
         m_env.files->openFile(QStringLiteral("Restore From Backup"), m_folder.path(),
@@ -178,6 +192,7 @@ void DatabaseCare::chooseAndRestore() {
 }
 
 void DatabaseCare::checkDatabase() {
+    refuseOnServer();
     finishDailyBackup();
     const Backup::CheckResult result = Backup::check(m_database, false);
     if (result.ok) {

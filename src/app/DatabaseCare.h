@@ -48,6 +48,8 @@ private:
     void startDailyBackup();
     void reportFailedBackup(const QString& why);
     bool automaticBackupsOn() const;
+    bool onServer() const;
+    void refuseOnServer() const;
     // The file is damaged: writes are refused from now on, and the clerk is offered the newest
     // sound backup.
     void reportDamage(const QString& detail, const QString& soundBackup);

@@ -105,6 +105,7 @@ void LoginWindow::runCreationHandler() {
     runGuarded(*m_env.messages, [this] {
         MessageSink& messages = *m_env.messages;
         m_connection.setDatabasePath(m_env.databasePath());
+        m_connection.setServer(m_env.settings.server);
         m_connection.open();
         m_connection.startTransaction();
 

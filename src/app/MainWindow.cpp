@@ -84,6 +84,7 @@ void MainWindow::runCreationSteps() {
     const QDate today = m_ws.clock.today();
 
     m_ws.connection.setDatabasePath(m_ws.env.databasePath());
+    m_ws.connection.setServer(m_ws.env.settings.server);
     m_ws.connection.open();
     m_ws.connection.startTransaction();
     m_ws.commit();

@@ -57,7 +57,7 @@ void Vardeen::show() {
 
 void Vardeen::createMissingDatabase() {
     const QString path = m_env.databasePath();
-    if (QFileInfo::exists(path))
+    if (m_env.settings.server.isSet() || QFileInfo::exists(path))
         return;
     const QString folder = m_env.locations.dataFolder();
     if (!QDir().mkpath(folder))

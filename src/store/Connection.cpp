@@ -3,6 +3,7 @@
 #include "store/DatabaseClock.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "store/ServerLink.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -71,11 +72,43 @@ Connection::~Connection() {
 }
 
 void Connection::open() {
-    if (m_db)
+    if (isOpen())
         close();
+    if (isServer()) {
+        openServer();
+        return;
+    }
     if (m_path.isEmpty())
         throw DbError(QStringLiteral("Database connect string (DatabaseName) not filled in!"));
     m_db = openHandle();
+}
+
+void Connection::openServer() {
+    auto link = std::make_unique<ServerLink>(m_server);
+    link->connect();
+    // A server database without the program's tables fails here rather than at the first list.
+    try {
+        link->exec(QByteArrayLiteral("SELECT count(*) FROM setup"));
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("%1 does not hold Vardeen's tables (%2). The server is set "
+                                     "up with scripts/server-setup.sh.")
+                          .arg(link->describe(), QString::fromUtf8(e.what())));
+    }
+    m_link = std::move(link);
+}
+
+ServerLink& Connection::server() const {
+    if (!m_link)
+        throw DbError(QStringLiteral("Database not connected"));
+    return *m_link;
+}
+
+QString Connection::changedMeanwhileMessage() const {
+    if (isServer())
+        return QStringLiteral("This record was changed or removed at another desk meanwhile, so "
+                              "nothing of this change was saved. Show it again and repeat the "
+                              "change.");
+    return Dataset::changedMeanwhileMessage();
 }
 
 sqlite3* Connection::openHandle() const {
@@ -171,10 +204,14 @@ void Connection::close() {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_link.reset();
     m_active = false;
 }
 
 sqlite3* Connection::handle() const {
+    if (m_link)
+        throw DbError(QStringLiteral("This works on a database file only; the records are on "
+                                     "the office's database server."));
     if (!m_db)
         throw DbError(QStringLiteral("Database not connected"));
     return m_db;
@@ -197,6 +234,8 @@ void Connection::suspendAllDatasets() {
 }
 
 void Connection::prepareWrite() {
+    if (isServer())
+        return; // reads hold no snapshot there
     sqlite3* db = handle();
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
     if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE && !readOnly)
@@ -212,6 +251,10 @@ void Connection::prepareWrite() {
 }
 
 void Connection::writeTransaction(const std::function<void()>& work) {
+    if (isServer()) {
+        serverWriteTransaction(work);
+        return;
+    }
     sqlite3* db = handle();
     if (m_writeDepth > 0 || !sqlite3_get_autocommit(db)) {
         ++m_writeDepth;
@@ -247,6 +290,42 @@ void Connection::writeTransaction(const std::function<void()>& work) {
     }
 }
 
+void Connection::serverWriteTransaction(const std::function<void()>& work) {
+    ServerLink& link = server();
+    if (m_writeDepth > 0) {
+        ++m_writeDepth;
+        try {
+            work();
+        } catch (...) {
+            --m_writeDepth;
+            throw;
+        }
+        --m_writeDepth;
+        return;
+    }
+    ensureTransaction();
+    link.exec(QByteArrayLiteral("BEGIN"));
+    ++m_writeDepth;
+    try {
+        // One writer at a time across the office, as on the file: a check and the write it
+        // guards (a free record number, an unused ID) see the same state.
+        link.exec(QByteArrayLiteral("SELECT pg_advisory_xact_lock(7316001)"));
+        work();
+        --m_writeDepth;
+        link.exec(QByteArrayLiteral("COMMIT"));
+    } catch (...) {
+        m_writeDepth = 0;
+        if (link.inTransaction()) {
+            try {
+                link.exec(QByteArrayLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+                // The connection is gone; the server dropped the transaction with it.
+            }
+        }
+        throw;
+    }
+}
+
 void Connection::rollbackWrite() {
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -255,6 +334,11 @@ void Connection::rollbackWrite() {
 }
 
 void Connection::startTransaction() {
+    if (isServer()) {
+        server();
+        m_active = true;
+        return;
+    }
     sqlite3* db = handle();
     if (m_mode == Mode::Explicit && sqlite3_get_autocommit(db))
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
@@ -268,6 +352,10 @@ void Connection::ensureTransaction() {
 
 void Connection::commit() {
     closeAllDatasets();
+    if (isServer()) {
+        m_active = false;
+        return;
+    }
     if (m_mode == Mode::Explicit && m_db && !sqlite3_get_autocommit(m_db))
         check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
     m_active = false;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "store/Settings.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 class Dataset;
+class ServerLink;
 
 // One window's connection to the database file together with its transaction object.
 //
@@ -18,6 +22,11 @@ class Dataset;
 // write-ahead log, so readers (the login window's transaction, a half-read list) never keep
 // another program from writing; on a network file system, where the log must not be used, it
 // keeps a rollback journal. Every write starts from the file's latest state (see prepareWrite).
+//
+// With a server set, the connection works on the office's PostgreSQL database instead of the
+// file. Reading runs outside any transaction there (nothing is held while the clerk looks at
+// a list); each write is a statement of its own or, in writeTransaction, one transaction that
+// first takes the office-wide write lock, as BEGIN IMMEDIATE does on the file.
 class Connection {
 public:
     enum class Mode { Explicit, Implicit };
@@ -29,11 +38,16 @@ public:
 
     void setDatabasePath(const QString& path) { m_path = path; }
     QString databasePath() const { return m_path; }
+    // Works on this server instead of the file; an unset server means the file.
+    void setServer(const ServerSettings& server) { m_server = server; }
+    bool isServer() const { return m_server.isSet(); }
+    // The open link to the server; throws DbError when the connection is closed.
+    ServerLink& server() const;
 
     void open();
     // Closes every dataset first; a pending explicit transaction is rolled back.
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_link != nullptr; }
 
     void startTransaction();
     void commit();
@@ -50,13 +64,17 @@ public:
     // Called by a dataset before it runs anything: reopens an inactive transaction.
     void ensureTransaction();
 
-    // The open handle; throws DbError when the connection is closed.
+    // The open handle of the file; throws DbError when the connection is closed or works on a
+    // server.
     sqlite3* handle() const;
     // Throws DbError with SQLite's message when rc is an error code; a busy file gets a message
     // of its own.
     void check(int rc) const;
     // The message of a write that met a file another program holds locked.
     static QString busyMessage();
+    // The message of a write whose row was changed or removed meanwhile, by another program
+    // (file) or at another desk (server).
+    QString changedMeanwhileMessage() const;
     // Whether the file lies on a network file system (no write-ahead log there).
     static bool onNetworkFileSystem(const QString& path);
 
@@ -74,12 +92,16 @@ public:
 
 private:
     sqlite3* openHandle() const;
+    void openServer();
+    void serverWriteTransaction(const std::function<void()>& work);
     void suspendAllDatasets();
     void rollbackWrite();
 
     Mode m_mode;
     QString m_path;
+    ServerSettings m_server;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<ServerLink> m_link;
     bool m_active = false;
     int m_writeDepth = 0;
     QList<Dataset*> m_datasets;

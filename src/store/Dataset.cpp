@@ -1,7 +1,10 @@
 #include "store/Dataset.h"
 
 #include "store/Connection.h"
+#include "store/DatasetServerState.h"
 #include "store/DbError.h"
+#include "store/PlainSelect.h"
+#include "store/RowPacking.h"
 #include "store/Utf8Text.h"
 
 #include <QRegularExpression>
@@ -44,11 +47,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     }
 }
 
-// A fetched row in one buffer: per column a type byte and the end offset of its bytes, then
-// the bytes themselves. Holding a large result this way costs one allocation per row instead
-// of one per cell.
-enum CellType : char { NullCell, IntegerCell, FloatCell, TextCell, BlobCell };
-constexpr int kCellHeader = 1 + int(sizeof(quint32));
+using namespace RowPacking;
 
 QByteArray packRow(sqlite3_stmt* stmt, int first, int count) {
     const int columns = count - first;
@@ -118,44 +117,6 @@ QByteArray packRow(sqlite3_stmt* stmt, int first, int count) {
     return packed;
 }
 
-// A row whose every cell is NULL (a keyed row that is no longer stored).
-QByteArray nullRow(int columns) {
-    QByteArray packed(columns * kCellHeader, '\0');
-    for (int c = 0; c < columns; ++c)
-        packed[c * kCellHeader] = NullCell;
-    return packed;
-}
-
-QVariant unpackCell(const QByteArray& packed, int column, int columns) {
-    if (column < 0 || column >= columns)
-        return QVariant();
-    const char* header = packed.constData() + column * kCellHeader;
-    const char* data = packed.constData() + columns * kCellHeader;
-    quint32 end = 0;
-    quint32 start = 0;
-    memcpy(&end, header + 1, sizeof end);
-    if (column > 0)
-        memcpy(&start, header - kCellHeader + 1, sizeof start);
-    switch (CellType(header[0])) {
-    case IntegerCell: {
-        qint64 v = 0;
-        memcpy(&v, data + start, 8);
-        return QVariant(v);
-    }
-    case FloatCell: {
-        double v = 0;
-        memcpy(&v, data + start, 8);
-        return QVariant(v);
-    }
-    case TextCell:
-        return QVariant(textFromUtf8(data + start, qsizetype(end - start)));
-    case BlobCell:
-        return QVariant(QByteArray(data + start, qsizetype(end - start)));
-    default:
-        return QVariant();
-    }
-}
-
 // Empty text is stored as NULL.
 QVariant storedForm(const QVariant& value) {
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
@@ -175,28 +136,15 @@ struct Rewritten {
 };
 
 // A plain SELECT from one table gets the rowid as a hidden first column, which makes its
-// rows editable. Anything else (joins, aggregates, grouping) stays read-only.
+// rows editable.
 Rewritten withRowid(const QString& sql) {
-    static const QRegularExpression plainSelect(
-        QStringLiteral(R"(^\s*SELECT\s+(?!DISTINCT\b)(?<cols>[^()]+?)\s+FROM\s+)"
-                       R"((?<table>[A-Za-z_][A-Za-z0-9_]*)(?<rest>(\s.*)?)$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression notPlain(
-        QStringLiteral(R"(\b(JOIN|GROUP|UNION|INTERSECT|EXCEPT)\b|^\s*,)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression alias(
-        QStringLiteral(R"(^\s*(AS\s+)?(?!(WHERE|ORDER|LIMIT)\b)[A-Za-z_])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = plainSelect.match(sql);
-    if (!match.hasMatch())
+    const PlainSelect plain = PlainSelect::of(sql);
+    if (plain.table.isEmpty())
         return {sql, QString(), QString()};
-    const QString rest = match.captured(QStringLiteral("rest"));
-    if (notPlain.match(rest).hasMatch() || alias.match(rest).hasMatch())
-        return {sql, QString(), QString()};
-    const QString table = match.captured(QStringLiteral("table"));
-    const QString cols = match.captured(QStringLiteral("cols"));
-    return {QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(cols, table, rest), table,
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols, table)};
+    return {
+        QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(plain.columns, plain.table, plain.rest),
+        plain.table,
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(plain.columns, plain.table)};
 }
 
 } // namespace
@@ -284,6 +232,10 @@ void Dataset::bindParams(sqlite3_stmt* stmt) {
 void Dataset::open() {
     if (isOpen())
         close();
+    if (connection().isServer()) {
+        openOnServer();
+        return;
+    }
     const Rewritten rewritten = withRowid(m_sql);
     m_stmt = prepare(rewritten.sql);
     m_runSql = rewritten.sql;
@@ -303,6 +255,10 @@ void Dataset::open() {
             m_columnIndex.insert(name.toLower(), i - first);
         m_columns.append(name);
     }
+    showFirstRow();
+}
+
+void Dataset::showFirstRow() {
     m_state = State::Browse;
     try {
         fetchRow(true);
@@ -364,6 +320,7 @@ void Dataset::resume() {
 void Dataset::close() {
     const bool wasOpen = isOpen();
     finalizeStatement();
+    m_server.reset();
     m_suspended = false;
     m_stepped = 0;
     m_runSql.clear();
@@ -396,6 +353,8 @@ int Dataset::execSql() {
     if (isOpen())
         close();
     Connection& conn = connection();
+    if (conn.isServer())
+        return execOnServer();
     conn.ensureTransaction();
     conn.prepareWrite();
     sqlite3_stmt* stmt = prepare(m_sql);
@@ -414,7 +373,7 @@ int Dataset::execSql() {
 
 void Dataset::execRowSql() {
     if (execSql() == 0)
-        throw DbError(changedMeanwhileMessage());
+        throw DbError(connection().changedMeanwhileMessage());
 }
 
 QString Dataset::changedMeanwhileMessage() {
@@ -427,7 +386,15 @@ int Dataset::rowCount() const {
     return int(m_hasRowid ? m_rowids.size() : m_packed.size());
 }
 
+bool Dataset::allFetched() const {
+    if (m_server)
+        return serverRowsLeft() == 0;
+    return m_stmt == nullptr && !m_suspended;
+}
+
 bool Dataset::fetchRow(bool decode) {
+    if (m_server)
+        return fetchServerRow();
     if (m_suspended)
         resume();
     if (!m_stmt)
@@ -634,6 +601,8 @@ QByteArray Dataset::packedRow(int row) const {
     const auto it = m_decoded.constFind(row);
     if (it != m_decoded.constEnd())
         return it.value();
+    if (m_server)
+        return readServerRows(row);
     QByteArray packed = readByRowid(m_rowids[size_t(row)]);
     remember(row, packed);
     return packed;
@@ -643,7 +612,7 @@ QVariant Dataset::cell(int row, int column) const {
     const auto change = m_changes.find(row);
     if (change != m_changes.end())
         return change->second.values.value(column);
-    return unpackCell(packedRow(row), column, fieldCount());
+    return unpack(packedRow(row), column, fieldCount());
 }
 
 QVector<QVariant> Dataset::rowValues(int row) const {
@@ -654,7 +623,7 @@ QVector<QVariant> Dataset::rowValues(int row) const {
     QVector<QVariant> values;
     values.reserve(fieldCount());
     for (int column = 0; column < fieldCount(); ++column)
-        values.append(unpackCell(packed, column, fieldCount()));
+        values.append(unpack(packed, column, fieldCount()));
     return values;
 }
 
@@ -805,6 +774,10 @@ void Dataset::applyOrDiscard(const std::function<void()>& assign) {
 
 void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values, bool expectRow) {
     Connection& conn = connection();
+    if (conn.isServer()) {
+        writeOnServer(sql, values, expectRow, false);
+        return;
+    }
     conn.ensureTransaction();
     conn.prepareWrite();
     sqlite3* db = conn.handle();
@@ -820,10 +793,11 @@ void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values, bool
     if (rc != SQLITE_DONE)
         throw DbError(message);
     if (expectRow && sqlite3_changes(db) == 0)
-        throw DbError(changedMeanwhileMessage());
+        throw DbError(conn.changedMeanwhileMessage());
 }
 
 qint64 Dataset::applyChange(const Change& change, qint64 rowid) {
+    const bool server = connection().isServer();
     QStringList names;
     QVector<QVariant> values;
     QStringList guards;
@@ -838,19 +812,23 @@ qint64 Dataset::applyChange(const Change& change, qint64 rowid) {
             values.append(v);
             if (!change.inserted) {
                 // The row must still hold what was read, or another program changed it.
-                guards.append(quoted(m_columns[column]) + QStringLiteral(" IS ?"));
+                guards.append(
+                    quoted(m_columns[column]) +
+                    (server ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?")));
                 originals.append(change.original[column]);
             }
         }
     }
     if (change.inserted) {
-        runWrite(
+        const QString insert =
             names.isEmpty()
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(quoted(m_table), names.join(QLatin1Char(',')),
-                           QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-            values, false);
+                           QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (server)
+            return writeOnServer(insert + QStringLiteral(" RETURNING rowid"), values, false, true);
+        runWrite(insert, values, false);
         return sqlite3_last_insert_rowid(connection().handle());
     }
     if (!names.isEmpty()) {

@@ -9,8 +9,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "store/ServerLink.h"
 
 class Connection;
 struct sqlite3_stmt;
@@ -66,7 +69,7 @@ public:
     // Runs the query again and stays on the same row position where it still exists.
     void refresh();
     int fetchedRowCount() const { return rowCount(); }
-    bool allFetched() const { return m_stmt == nullptr && !m_suspended; }
+    bool allFetched() const;
     void fetchMore(int count);
 
     // Fields of the current row.
@@ -112,8 +115,11 @@ public:
     // The query run again on a statement of its own, its rows in the order the dataset shows
     // them, for a caller that steps every row once and keeps none (an export). The caller
     // finalizes it; the dataset's own columns start at `firstColumn` (a keyed query carries its
-    // rowid first).
+    // rowid first). A database file only; see serverRowStream.
     sqlite3_stmt* prepareRowStream(int& firstColumn);
+    // On a server: the query's rows, in order, as the dataset shows them; the columns the
+    // dataset shows, by their place in the result.
+    ServerResult serverRowStream(std::vector<int>& columns);
 
 signals:
     void opened();
@@ -156,6 +162,17 @@ private:
     qint64 applyChange(const Change& change, qint64 rowid);
     void resume();
     void finalizeStatement();
+    // The server's side of the same work (the query, its rows, its writes).
+    struct ServerState;
+    void openOnServer();
+    // Shows the first row of a query just run.
+    void showFirstRow();
+    bool fetchServerRow();
+    int serverRowsLeft() const;
+    QByteArray readServerRows(int row) const;
+    int execOnServer();
+    qint64 writeOnServer(const QString& sql, const QVector<QVariant>& values, bool expectRow,
+                         bool returnsKey);
 
     Connection* m_connection;
     QString m_sql;
@@ -191,4 +208,5 @@ private:
     bool m_eof = true;
     State m_state = State::Inactive;
     QVector<QVariant> m_buffer;
+    std::unique_ptr<ServerState> m_server;
 };

@@ -21,15 +21,23 @@ bool isAscii(const unsigned char* bytes, int size) {
 
 RowCursor::RowCursor(Dataset& dataset)
     : m_dataset(dataset) {
+    if (dataset.connection().isServer()) {
+        m_rows = dataset.serverRowStream(m_serverColumns);
+        m_columns = int(m_serverColumns.size());
+        return;
+    }
     m_stmt = dataset.prepareRowStream(m_first);
     m_columns = sqlite3_column_count(m_stmt) - m_first;
 }
 
 RowCursor::~RowCursor() {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
 }
 
 bool RowCursor::next() {
+    if (m_rows)
+        return ++m_row < m_rows.rows();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -39,6 +47,25 @@ bool RowCursor::next() {
 }
 
 QByteArrayView RowCursor::utf8(int column, QByteArray& scratch) const {
+    if (m_rows) {
+        const int at = m_serverColumns[size_t(column)];
+        if (m_rows.isNull(m_row, at))
+            return QByteArrayView();
+        const QByteArrayView raw(m_rows.bytes(m_row, at), m_rows.length(m_row, at));
+        const QByteArray text = QByteArray::fromRawData(raw.data(), raw.size());
+        switch (ServerTypes::kindOf(m_rows.typeOf(at), text)) {
+        case ServerTypes::Kind::Text:
+            return raw; // the server holds valid UTF-8 only
+        case ServerTypes::Kind::Integer:
+            if (m_rows.typeOf(at) != 16)
+                return raw;
+            break;
+        default:
+            break;
+        }
+        scratch = m_rows.value(m_row, at).toString().toUtf8();
+        return scratch;
+    }
     const int at = m_first + column;
     switch (sqlite3_column_type(m_stmt, at)) {
     case SQLITE_INTEGER: // SQLite writes an integer as Qt does: plain decimal digits

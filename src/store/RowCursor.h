@@ -1,8 +1,11 @@
 #pragma once
 
+#include "store/ServerLink.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 class Dataset;
 struct sqlite3_stmt;
@@ -31,4 +34,8 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_first = 0;
     int m_columns = 0;
+    // On a server: the whole result, stepped row by row.
+    ServerResult m_rows;
+    std::vector<int> m_serverColumns;
+    int m_row = -1;
 };

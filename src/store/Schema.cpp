@@ -5,7 +5,11 @@
 #include "store/DbError.h"
 #include "store/PasswordHash.h"
 
+#include "store/ServerLink.h"
+#include "store/Settings.h"
+
 #include <QFile>
+#include <QStringList>
 #include <sqlite3.h>
 
 void Schema::createDatabase(const QString& path, const QString& adminUser,
@@ -40,4 +44,171 @@ void Schema::createDatabase(const QString& path, const QString& adminUser,
         QFile::remove(path);
         throw;
     }
+}
+
+namespace {
+
+const char* const kTables[] = {"Employee",   "Dependent", "Disipline", "Attendance",
+                               "Promotions", "EEOC",      "Setup",     "Timer"};
+
+// Opens the server and starts the one transaction that creates the tables; refuses a database
+// that has them.
+void beginNewTables(ServerLink& link) {
+    link.connect();
+    const ServerResult existing = link.exec(QByteArrayLiteral(
+        "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+        "AND table_name = 'setup'"));
+    if (existing.value(0, 0).toLongLong() > 0)
+        throw DbError(QStringLiteral("%1 holds Vardeen's tables already; it was left as it is")
+                          .arg(link.describe()));
+    link.exec(QByteArrayLiteral("BEGIN"));
+    link.execScript(Schema::kServerSql);
+}
+
+void rollback(ServerLink& link) {
+    if (!link.inTransaction())
+        return;
+    try {
+        link.exec(QByteArrayLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        // The transaction ended with the connection.
+    }
+}
+
+QVariant cellOf(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+// Copies one table's rows in the file's order, a few hundred per statement.
+qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
+    const ServerResult shape =
+        link.exec(QByteArrayLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                    "table_schema = current_schema() AND table_name = $1 AND "
+                                    "is_identity = 'NO'"),
+                  {table.toLower()});
+    QStringList serverColumns;
+    for (int r = 0; r < shape.rows(); ++r)
+        serverColumns.append(shape.value(r, 0).toString());
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray select =
+        QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(file, select.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(file));
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Table %1 of the file cannot be read: %2").arg(table, why));
+    }
+    // The file's columns the server has, by name; a column the server lacks stops the import
+    // rather than losing its values.
+    QList<int> sources;
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower();
+        if (!serverColumns.contains(name)) {
+            sqlite3_finalize(stmt);
+            throw DbError(QStringLiteral("Table %1 of the file has a column the server's "
+                                         "table lacks: %2")
+                              .arg(table, name));
+        }
+        sources.append(c);
+        names.append(QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+    constexpr int kRowsPerInsert = 200;
+    qint64 copied = 0;
+    QVector<QVariant> values;
+    int rows = 0;
+    auto flush = [&] {
+        if (rows == 0)
+            return;
+        QStringList tuples;
+        int n = 0;
+        for (int r = 0; r < rows; ++r) {
+            QStringList marks;
+            for (int c = 0; c < sources.size(); ++c)
+                marks.append(QStringLiteral("$%1").arg(++n));
+            tuples.append(QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+        link.exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table.toLower(), names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')))
+                .toUtf8(),
+            values);
+        copied += rows;
+        rows = 0;
+        values.clear();
+    };
+    try {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c : sources)
+                values.append(cellOf(stmt, c));
+            if (++rows == kRowsPerInsert)
+                flush();
+        }
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(file)));
+        flush();
+    } catch (const DbError& e) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Table %1 was not imported: %2")
+                          .arg(table, QString::fromUtf8(e.what())));
+    }
+    sqlite3_finalize(stmt);
+    return copied;
+}
+
+} // namespace
+
+void Schema::createServerTables(const ServerSettings& server, const QString& adminUser,
+                                const QString& adminPassword, int iterations) {
+    const QString passwordForm = PasswordHash::hash(
+        adminPassword, iterations > 0 ? iterations : PasswordHash::kDefaultIterations);
+    ServerLink link(server);
+    try {
+        beginNewTables(link);
+        link.exec(QByteArrayLiteral("INSERT INTO setup (userid, realname, jobtitle, username, "
+                                    "userpass) VALUES ('1', 'Administrator', 'Administrator', "
+                                    "$1, $2)"),
+                  {adminUser, passwordForm});
+        link.exec(QByteArrayLiteral(
+            "INSERT INTO timer (shutofftime, autoshutoff) VALUES (1800000, 'True')"));
+        link.exec(QByteArrayLiteral("COMMIT"));
+    } catch (...) {
+        rollback(link);
+        throw;
+    }
+}
+
+qint64 Schema::importFile(const ServerSettings& server, const QString& path) {
+    Connection file(Connection::Mode::Explicit);
+    file.setDatabasePath(path);
+    file.open();
+    // One read transaction: the copy is of one moment of the file.
+    file.startTransaction();
+    ServerLink link(server);
+    qint64 copied = 0;
+    try {
+        beginNewTables(link);
+        for (const char* table : kTables)
+            copied += copyTable(file.handle(), link, QString::fromLatin1(table));
+        link.exec(QByteArrayLiteral("COMMIT"));
+    } catch (...) {
+        rollback(link);
+        throw;
+    }
+    file.commit();
+    return copied;
 }

@@ -1,6 +1,16 @@
 #include "store/Settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+bool ServerSettings::isLoopback() const {
+    // A socket folder, or an address of this machine.
+    return host.startsWith(QLatin1Char('/')) ||
+           host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1");
+}
 
 Settings Settings::load(const QString& filePath) {
     Settings settings;
@@ -15,5 +25,27 @@ Settings Settings::load(const QString& filePath) {
     const int kept = file.value(QStringLiteral("BackupsKept")).toInt(&number);
     if (number && kept >= 0)
         settings.backupsKept = kept;
+
+    ServerSettings& server = settings.server;
+    server.host = file.value(QStringLiteral("Server")).toString().trimmed();
+    const int port = file.value(QStringLiteral("Port")).toInt(&number);
+    if (number && port > 0 && port < 65536)
+        server.port = port;
+    server.database = file.value(QStringLiteral("Database"), server.database).toString();
+    server.user = file.value(QStringLiteral("User"), server.user).toString();
+    server.password = file.value(QStringLiteral("Password")).toString();
+    const QString certificate = file.value(QStringLiteral("ServerCertificate")).toString();
+    if (!certificate.isEmpty())
+        server.certificate = QDir(QFileInfo(filePath).absolutePath()).absoluteFilePath(certificate);
+    // A password others may read is as good as published.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!server.password.isEmpty() && (QFile::permissions(filePath) & others)) {
+        server.password.clear();
+        server.refusal =
+            QStringLiteral("%1 holds the database server's password and other users of this "
+                           "computer can read it. Make it readable by its owner only "
+                           "(chmod 600 %1), then start the program again.")
+                .arg(QDir::toNativeSeparators(filePath));
+    }
     return settings;
 }

@@ -1,7 +1,10 @@
 #include "support/TestProgram.h"
 
+#include "store/Connection.h"
 #include "store/DateText.h"
 #include "store/Schema.h"
+#include "store/ServerLink.h"
+#include "store/ServerSql.h"
 #include "store/Utf8Text.h"
 
 #include "app/LoginWindow.h"
@@ -54,15 +57,101 @@ TestProgram::TestProgram() {
     locations = FileLocations::portable(m_dir.path());
 }
 
+TestProgram::~TestProgram() {
+    m_program.reset();
+    m_link.reset();
+    if (m_server.isSet()) {
+        try {
+            maintenance().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                   .arg(m_server.database)
+                                   .toUtf8());
+        } catch (const std::exception& e) {
+            qWarning("test database %s was not dropped: %s", qPrintable(m_server.database),
+                     e.what());
+        }
+    }
+}
+
+bool TestProgram::onServer() {
+    return qEnvironmentVariableIsSet("VARDEEN_TEST_SERVER");
+}
+
+ServerLink& TestProgram::maintenance() {
+    static ServerLink* link = [] {
+        ServerSettings settings;
+        settings.connectionString =
+            QStringLiteral("dbname=%1").arg(qEnvironmentVariable("PGDATABASE", "postgres"));
+        auto* made = new ServerLink(settings);
+        made->connect();
+        return made;
+    }();
+    return *link;
+}
+
+void TestProgram::useDatabase(Connection& connection) const {
+    connection.setDatabasePath(databasePath());
+    connection.setServer(m_server);
+}
+
+void TestProgram::createServerDatabase(const QString& user, const QString& password) {
+    static int made = 0;
+    const QString name =
+        QStringLiteral("vardeen_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    // C collation: LIKE and ORDER BY treat letters as SQLite does.
+    maintenance().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_COLLATE 'C' "
+                                      "LC_CTYPE 'C' ENCODING 'UTF8'")
+                           .arg(name)
+                           .toUtf8());
+    m_server.host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    m_server.port = qEnvironmentVariableIntValue("PGPORT");
+    if (m_server.port == 0)
+        m_server.port = 5432;
+    m_server.database = name;
+    m_server.user = qEnvironmentVariable("PGUSER");
+    m_server.password = qEnvironmentVariable("PGPASSWORD");
+    Schema::createServerTables(m_server, user, password, 1000);
+    writeSettings({{QStringLiteral("Server"), m_server.host},
+                   {QStringLiteral("Port"), QString::number(m_server.port)},
+                   {QStringLiteral("Database"), m_server.database},
+                   {QStringLiteral("User"), m_server.user},
+                   {QStringLiteral("Password"), m_server.password}});
+    QFile::setPermissions(locations.settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+ServerLink& TestProgram::link() {
+    if (!m_link) {
+        m_link = std::make_unique<ServerLink>(m_server);
+        m_link->connect();
+    }
+    return *m_link;
+}
+
+ServerResult TestProgram::onServerExec(const QString& sql, const QVariantList& values) {
+    const ServerSql::Statement statement = ServerSql::translate(sql);
+    try {
+        return link().exec(statement.text, QVector<QVariant>(values.begin(), values.end()));
+    } catch (const std::exception& e) {
+        qFatal("fixture SQL failed %s: %s", qPrintable(sql), e.what());
+    }
+}
+
 QString TestProgram::databasePath() const {
     return locations.databasePath();
 }
 
 void TestProgram::createDatabase(const QString& user, const QString& password) {
+    if (onServer()) {
+        createServerDatabase(user, password);
+        return;
+    }
     Schema::createDatabase(databasePath(), user, password, 1000);
 }
 
 void TestProgram::exec(const QString& sql, const QVariantList& values) {
+    if (m_server.isSet()) {
+        onServerExec(sql, values);
+        return;
+    }
     Handle handle(databasePath());
     sqlite3_stmt* stmt = prepared(handle.db, sql, values);
     const int rc = sqlite3_step(stmt);
@@ -72,6 +161,10 @@ void TestProgram::exec(const QString& sql, const QVariantList& values) {
 }
 
 QVariant TestProgram::scalar(const QString& sql, const QVariantList& values) {
+    if (m_server.isSet()) {
+        const ServerResult result = onServerExec(sql, values);
+        return result.rows() > 0 ? result.value(0, 0) : QVariant();
+    }
     Handle handle(databasePath());
     sqlite3_stmt* stmt = prepared(handle.db, sql, values);
     QVariant result;
@@ -92,6 +185,56 @@ QVariant TestProgram::scalar(const QString& sql, const QVariantList& values) {
     }
     sqlite3_finalize(stmt);
     return result;
+}
+
+void TestProgram::refuse(const QString& table, const QString& event, const QString& message,
+                         const QString& condition) {
+    static int made = 0;
+    const QString name = QStringLiteral("refuse%1").arg(++made);
+    if (m_server.isSet()) {
+        exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END $$")
+                 .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, message));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                 .arg(name, event, table));
+        return;
+    }
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+             .arg(name, event, table,
+                  condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, message));
+}
+
+ReadDenied::ReadDenied(TestProgram& program, Connection& connection, const QString& table)
+    : m_program(program)
+    , m_table(table) {
+    if (program.server().isSet())
+        program.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_hidden").arg(table));
+    else
+        m_file = std::make_unique<TableReadDenied>(connection.handle(), table);
+}
+
+ReadDenied::~ReadDenied() {
+    if (!m_file)
+        m_program.exec(QStringLiteral("ALTER TABLE %1_hidden RENAME TO %1").arg(m_table));
+}
+
+QString TestProgram::joined(const QString& sql, const QString& separator) {
+    QStringList texts;
+    if (m_server.isSet()) {
+        const ServerResult result = onServerExec(sql, {});
+        for (int r = 0; r < result.rows(); ++r)
+            if (!result.isNull(r, 0))
+                texts.append(result.value(r, 0).toString());
+        return texts.join(separator);
+    }
+    Handle handle(databasePath());
+    sqlite3_stmt* stmt = prepared(handle.db, sql, {});
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        if (sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            texts.append(textFromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                      sqlite3_column_bytes(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return texts.join(separator);
 }
 
 void TestProgram::writeSettings(const QList<QPair<QString, QString>>& values) {

@@ -9,8 +9,28 @@
 
 // A program folder of its own (database, settings) and the seams a test reads: the recorded
 // messages, a fixed clock, and whether the program asked to end.
+class Connection;
 class MainWindow;
 class PageControl;
+class ServerLink;
+class ServerResult;
+class TestProgram;
+
+// While it lives, the program's connection may not read the table: statements started from then
+// on (a row read again by its key among them) fail. On a file an authorizer on the connection
+// refuses; on a server the table is out of sight under another name.
+class ReadDenied {
+public:
+    ReadDenied(TestProgram& program, Connection& connection, const QString& table);
+    ~ReadDenied();
+    ReadDenied(const ReadDenied&) = delete;
+    ReadDenied& operator=(const ReadDenied&) = delete;
+
+private:
+    TestProgram& m_program;
+    QString m_table;
+    std::unique_ptr<TableReadDenied> m_file;
+};
 
 // The user's choice of a tab: a click on its tab, so the tab change runs.
 void chooseTab(PageControl* pages, int index);
@@ -18,9 +38,18 @@ void chooseTab(PageControl* pages, int index);
 class TestProgram {
 public:
     TestProgram();
+    ~TestProgram();
+
+    // Tests run on a PostgreSQL server (the PG* environment's) instead of database files
+    // while VARDEEN_TEST_SERVER is set.
+    static bool onServer();
+    // The server database of this program; unset on a file.
+    const ServerSettings& server() const { return m_server; }
+    // Points a connection of the test's own at the program's database.
+    void useDatabase(Connection& connection) const;
 
     QString folder() const { return m_dir.path(); }
-    // The program's database, where locations put it.
+    // The program's database file, where locations put it.
     QString databasePath() const;
 
     // A new database with the initial administrator account; cheap password hashes.
@@ -29,6 +58,12 @@ public:
     // Runs SQL on the file through a connection of the test's own.
     void exec(const QString& sql, const QVariantList& values = {});
     QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // From now on the database refuses `event` (INSERT or UPDATE) on the table with the message,
+    // for rows where condition (SQL over NEW) holds, or for every row.
+    void refuse(const QString& table, const QString& event, const QString& message,
+                const QString& condition = QString());
+    // The first column of every row the query gives, as text, NULLs left out, joined.
+    QString joined(const QString& sql, const QString& separator = QStringLiteral(","));
     void writeSettings(const QList<QPair<QString, QString>>& values);
 
     // Employee rows for fixtures; dates in the US form, ISO twins derived.
@@ -61,6 +96,13 @@ public:
     int endRequests = 0;
 
 private:
+    static ServerLink& maintenance();
+    void createServerDatabase(const QString& user, const QString& password);
+    ServerLink& link();
+    ServerResult onServerExec(const QString& sql, const QVariantList& values);
+
     QTemporaryDir m_dir;
+    ServerSettings m_server;
+    std::unique_ptr<ServerLink> m_link;
     std::unique_ptr<Vardeen> m_program;
 };

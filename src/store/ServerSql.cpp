@@ -1,0 +1,318 @@
+#include "store/ServerSql.h"
+
+#include "store/Schema.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <vector>
+
+namespace {
+
+enum class Kind { Space, Word, Quoted, String, Param, Positional, Open, Close, Comma, Other };
+
+struct Token {
+    Kind kind;
+    QString text;
+    int depth = 0; // parentheses around it
+};
+
+bool wordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool wordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+std::vector<Token> tokenize(const QString& sql) {
+    std::vector<Token> tokens;
+    int depth = 0;
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        int j = i + 1;
+        Kind kind = Kind::Other;
+        if (c.isSpace()) {
+            while (j < n && sql[j].isSpace())
+                ++j;
+            kind = Kind::Space;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A doubled quote inside stands for one.
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            kind = c == QLatin1Char('\'') ? Kind::String : Kind::Quoted;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (j < n && sql[j] != QLatin1Char('\n'))
+                ++j;
+            kind = Kind::Space;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            j = end < 0 ? n : end + 2;
+            kind = Kind::Space;
+        } else if (c == QLatin1Char(':') && i + 1 < n && wordStart(sql[i + 1]) &&
+                   (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+            while (j < n && wordChar(sql[j]))
+                ++j;
+            kind = Kind::Param;
+        } else if (c == QLatin1Char('?')) {
+            kind = Kind::Positional;
+        } else if (wordStart(c)) {
+            while (j < n && wordChar(sql[j]))
+                ++j;
+            kind = Kind::Word;
+        } else if (c.isDigit()) {
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('.')))
+                ++j;
+        } else if (c == QLatin1Char('(')) {
+            kind = Kind::Open;
+        } else if (c == QLatin1Char(')')) {
+            kind = Kind::Close;
+            --depth;
+        } else if (c == QLatin1Char(',')) {
+            kind = Kind::Comma;
+        }
+        tokens.push_back({kind, sql.mid(i, j - i), depth});
+        if (kind == Kind::Open)
+            ++depth;
+        i = j;
+    }
+    return tokens;
+}
+
+bool isWord(const Token& token, const char* word) {
+    return token.kind == Kind::Word &&
+           token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isAnyWord(const Token& token, std::initializer_list<const char*> words) {
+    for (const char* word : words)
+        if (isWord(token, word))
+            return true;
+    return false;
+}
+
+// Names of the schema's tables and columns, lower case to their spelling.
+const QHash<QString, QString>& schemaNames() {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> found;
+        static const QRegularExpression table(QStringLiteral(R"(CREATE TABLE (\w+) \(([^;]*)\);)"));
+        static const QRegularExpression column(QStringLiteral(R"(^\s*(\w+)\s)"),
+                                               QRegularExpression::MultilineOption);
+        const QString schema = QString::fromUtf8(Schema::kServerSql);
+        for (auto t = table.globalMatch(schema); t.hasNext();) {
+            const QRegularExpressionMatch match = t.next();
+            found.insert(match.captured(1).toLower(), match.captured(1));
+            for (auto c = column.globalMatch(match.captured(2)); c.hasNext();) {
+                const QString name = c.next().captured(1);
+                if (!found.contains(name.toLower()))
+                    found.insert(name.toLower(), name);
+            }
+        }
+        return found;
+    }();
+    return names;
+}
+
+// The first table named after FROM, UPDATE or INTO.
+QString statementTable(const std::vector<Token>& tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isAnyWord(tokens[i], {"FROM", "UPDATE", "INTO"}))
+            continue;
+        for (size_t j = i + 1; j < tokens.size(); ++j) {
+            if (tokens[j].kind == Kind::Space)
+                continue;
+            if (tokens[j].kind == Kind::Word)
+                return tokens[j].text;
+            if (tokens[j].kind == Kind::Quoted)
+                return tokens[j].text.mid(1, tokens[j].text.size() - 2);
+            break;
+        }
+    }
+    return QString();
+}
+
+size_t nextSolid(const std::vector<Token>& tokens, size_t from) {
+    while (from < tokens.size() && tokens[from].kind == Kind::Space)
+        ++from;
+    return from;
+}
+
+// Where the operand after LIKE ends: the next word that starts another part of the statement,
+// a comma or a closing parenthesis at the same depth.
+size_t operandEnd(const std::vector<Token>& tokens, size_t like) {
+    const int depth = tokens[like].depth;
+    size_t i = nextSolid(tokens, like + 1);
+    for (; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.depth < depth || (t.kind == Kind::Close && t.depth <= depth))
+            return i;
+        if (t.depth > depth)
+            continue;
+        if (t.kind == Kind::Comma ||
+            isAnyWord(t, {"AND", "OR", "ESCAPE", "THEN", "ELSE", "WHEN", "END", "ORDER", "GROUP",
+                          "LIMIT", "HAVING", "UNION", "EXCEPT", "INTERSECT", "COLLATE"}))
+            return i;
+    }
+    return i;
+}
+
+} // namespace
+
+namespace ServerSql {
+
+QString keyColumn(const QString& table) {
+    const QString lower = table.toLower();
+    if (lower == QLatin1String("employee"))
+        return QStringLiteral("recordnum");
+    if (lower == QLatin1String("attendance"))
+        return QStringLiteral("queryid");
+    return rowKeyName();
+}
+
+Statement translate(const QString& sql) {
+    std::vector<Token> tokens = tokenize(sql);
+    const QString table = statementTable(tokens);
+    Statement out;
+    QString text;
+    text.reserve(sql.size() + 32);
+    QHash<QString, int> numbers;
+    int positional = 0;
+    // An ORDER BY in progress at this depth: each term ends at a comma or the clause's end.
+    int orderDepth = -1;
+    bool termDescending = false;
+    bool termHasNulls = false;
+    auto endOrderTerm = [&] {
+        if (!termHasNulls)
+            text += termDescending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        termDescending = termHasNulls = false;
+    };
+    std::vector<size_t> escapeAt; // tokens before which ESCAPE '' goes
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (orderDepth >= 0) {
+            // A closing parenthesis was given the depth outside it.
+            const bool ends = (t.kind == Kind::Close && t.depth < orderDepth) ||
+                              (t.depth == orderDepth &&
+                               (t.kind == Kind::Comma ||
+                                isAnyWord(t, {"LIMIT", "OFFSET", "UNION", "EXCEPT", "INTERSECT"})));
+            if (ends) {
+                // Trailing spaces stay after the added words.
+                int spaces = 0;
+                while (text.size() > spaces && text[text.size() - 1 - spaces].isSpace())
+                    ++spaces;
+                const QString tail = text.right(spaces);
+                text.chop(spaces);
+                endOrderTerm();
+                text += tail;
+                if (t.kind != Kind::Comma)
+                    orderDepth = -1;
+            } else if (t.depth == orderDepth) {
+                if (isWord(t, "DESC"))
+                    termDescending = true;
+                else if (isWord(t, "NULLS"))
+                    termHasNulls = true;
+            }
+        }
+        for (size_t at : escapeAt)
+            if (at == i)
+                text += QStringLiteral(" ESCAPE '' ");
+        switch (t.kind) {
+        case Kind::Param: {
+            const QString name = t.text.mid(1).toLower();
+            if (!numbers.contains(name)) {
+                out.params.append(name);
+                numbers.insert(name, int(out.params.size()));
+            }
+            text += QLatin1Char('$') + QString::number(numbers.value(name));
+            break;
+        }
+        case Kind::Positional:
+            out.params.append(QStringLiteral("?%1").arg(++positional));
+            text += QLatin1Char('$') + QString::number(out.params.size());
+            break;
+        case Kind::Quoted: {
+            const QString inner = t.text.mid(1, t.text.size() - 2);
+            text += schemaNames().contains(inner.toLower())
+                        ? QLatin1Char('"') + inner.toLower() + QLatin1Char('"')
+                        : t.text;
+            break;
+        }
+        case Kind::Word:
+            if (isWord(t, "LIKE")) {
+                text += QStringLiteral("ILIKE");
+                const size_t end = operandEnd(tokens, i);
+                if (end >= tokens.size() || !isWord(tokens[end], "ESCAPE")) {
+                    if (end >= tokens.size())
+                        escapeAt.push_back(tokens.size());
+                    else
+                        escapeAt.push_back(end);
+                }
+            } else if (isWord(t, "rowid")) {
+                // Table.rowid names that table's key; a bare rowid the statement's table's.
+                QString owner = table;
+                if (i >= 2 && tokens[i - 1].text == QLatin1String(".") &&
+                    tokens[i - 2].kind == Kind::Word)
+                    owner = tokens[i - 2].text;
+                text += keyColumn(owner);
+            } else if (isWord(t, "IFNULL")) {
+                text += QStringLiteral("COALESCE");
+            } else {
+                text += t.text;
+                if (isWord(t, "BY") && i >= 2) {
+                    if (isWord(tokens[i - 2], "ORDER") && orderDepth < 0) {
+                        orderDepth = t.depth;
+                        termDescending = termHasNulls = false;
+                    }
+                }
+            }
+            break;
+        default:
+            text += t.text;
+            break;
+        }
+    }
+    if (orderDepth >= 0)
+        endOrderTerm();
+    for (size_t at : escapeAt)
+        if (at >= tokens.size())
+            text += QStringLiteral(" ESCAPE ''");
+    out.text = text.toUtf8();
+    return out;
+}
+
+QHash<QString, QString> spellings(const QString& sql) {
+    QHash<QString, QString> names = schemaNames();
+    // Names written in a select list win: SQLite names such a column as written.
+    const std::vector<Token> tokens = tokenize(sql);
+    bool inList = false;
+    for (const Token& t : tokens) {
+        if (isWord(t, "SELECT")) {
+            inList = true;
+            continue;
+        }
+        if (isWord(t, "FROM")) {
+            inList = false;
+            continue;
+        }
+        if (!inList)
+            continue;
+        if (t.kind == Kind::Word)
+            names.insert(t.text.toLower(), t.text);
+        else if (t.kind == Kind::Quoted)
+            names.insert(t.text.mid(1, t.text.size() - 2).toLower(),
+                         t.text.mid(1, t.text.size() - 2));
+    }
+    return names;
+}
+
+} // namespace ServerSql
