@@ -269,6 +269,8 @@ void DependentTabTest::listMatchesTheIdLiterally() {
 }
 
 void DependentTabTest::listsReadThroughIndexes() {
+    if (TestProgram::onServer())
+        QSKIP("SQLite's query plans");
     TestProgram program;
     prepared(program);
     addContact(program, QStringLiteral("1001"), QStringLiteral("Sam"), QStringLiteral("Lee"));

@@ -189,6 +189,8 @@ void DisciplineTabTest::loadShowsTotalAndList() {
 }
 
 void DisciplineTabTest::readsThroughIndexes() {
+    if (TestProgram::onServer())
+        QSKIP("SQLite's query plans");
     TestProgram program;
     prepared(program);
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2024-02-01"), 1);

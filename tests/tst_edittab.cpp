@@ -1163,6 +1163,8 @@ void EditTabTest::loadFromSearchThenWrite() {
 }
 
 void EditTabTest::sameIdLoadsTheFirst() {
+    if (TestProgram::onServer())
+        QSKIP("the server refuses a second employee with the same ID");
     Program p;
     p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     p.program.addEmployee(2, QStringLiteral("1001"), QStringLiteral("Bob"), QStringLiteral("Lee"));

@@ -58,7 +58,11 @@ private:
 void GridExportTest::init() {
     m_program = std::make_unique<TestProgram>();
     m_program->createDatabase();
-    m_program->exec(QStringLiteral("CREATE TABLE Sample (Id INTEGER, Code TEXT, Value)"));
+    // On a server the row key a keyed list needs is a column of its own; Value holds text.
+    m_program->exec(TestProgram::onServer()
+                        ? QStringLiteral("CREATE TABLE Sample (Id bigint, Code text, Value text, "
+                                         "rowkey bigint GENERATED ALWAYS AS IDENTITY)")
+                        : QStringLiteral("CREATE TABLE Sample (Id INTEGER, Code TEXT, Value)"));
 }
 
 void GridExportTest::cleanup() {

@@ -144,8 +144,8 @@ void NewEmployeeTest::firstEmployeeOnFreshDatabase() {
     const QString row = QStringLiteral(
         "SELECT IDNumber || '|' || SSNum || '|' || RecordNum || '|' || FirstName || '|' || "
         "MiddleName || '|' || LastName || '|' || Birthdate || '|' || ISOBirthdate || '|' || "
-        "HireDate || '|' || ISOHireDate || '|' || (Status IS NULL) || (Payroll IS NULL) || "
-        "(Address1 IS NULL) FROM Employee");
+        "HireDate || '|' || ISOHireDate || '|' || COALESCE(Status, '1') || COALESCE(Payroll, '1') "
+        "|| COALESCE(Address1, '1') FROM Employee");
     QCOMPARE(program.scalar(row).toString(),
              QStringLiteral("2002|123-45-    |1|Rosa|M|Parks|05/09/1955|1955-05-09|07/04/2019|"
                             "2019-07-04|111"));

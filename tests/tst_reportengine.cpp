@@ -379,6 +379,8 @@ void ReportEngineTest::previewPaintsOnlyPagesInView() {
 // A row read again while its page is painted fails: one error box, after the paint; the
 // preview stays open and goes on painting.
 void ReportEngineTest::failedReadWhilePaintingIsShownOnce() {
+    if (TestProgram::onServer())
+        QSKIP("a server's report rows are all read when it runs");
     addEmployees(300);
     auto report = fill(kListTemplate);
     ReadDenied denied(*m_program, *m_connection, QStringLiteral("Employee"));

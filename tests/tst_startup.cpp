@@ -319,6 +319,11 @@ void StartupTest::brokenDatabaseShowsErrorBoxes_data() {
     QTest::addColumn<bool>("notADatabase");
     QTest::addColumn<QStringList>("startErrors");
     QTest::addColumn<QString>("tabError");
+    if (TestProgram::onServer()) {
+        const QString missing = QStringLiteral("relation \"employee\" does not exist");
+        QTest::newRow("missing table") << false << QStringList{missing, missing} << missing;
+        return;
+    }
     QTest::newRow("missing table") << false
                                    << QStringList{QStringLiteral("no such table: employee"),
                                                   QStringLiteral("no such table: Employee")}
@@ -361,6 +366,8 @@ void StartupTest::brokenDatabaseShowsErrorBoxes() {
 }
 
 void StartupTest::openDataConnectionReportsInItsBox() {
+    if (TestProgram::onServer())
+        QSKIP("the alternate connection is to a database file");
     TestProgram program;
     program.createDatabase();
     TestProgram other;

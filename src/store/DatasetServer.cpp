@@ -9,6 +9,7 @@
 #include "store/ServerLink.h"
 #include "store/ServerSql.h"
 
+#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -95,6 +96,22 @@ QByteArray keyList(const std::vector<qint64>& keys) {
     return list + '}';
 }
 
+// The part after the table's name, in key order when it names no order: SQLite gives such rows
+// in rowid order, while the server's order changes as rows are updated.
+QString inKeyOrder(const QString& rest) {
+    static const QRegularExpression order(QStringLiteral(R"(\bORDER\s+BY\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral(R"(\bLIMIT\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (order.match(rest).hasMatch())
+        return rest;
+    const QRegularExpressionMatch tail = limit.match(rest);
+    if (!tail.hasMatch())
+        return rest + QStringLiteral(" ORDER BY rowid");
+    return rest.left(tail.capturedStart()) + QStringLiteral(" ORDER BY rowid ") +
+           rest.mid(tail.capturedStart());
+}
+
 } // namespace
 
 void Dataset::openOnServer() {
@@ -107,7 +124,7 @@ void Dataset::openOnServer() {
     m_columnIndex.clear();
     if (!plain.table.isEmpty()) {
         const ServerSql::Statement keys = ServerSql::translate(
-            QStringLiteral("SELECT rowid FROM %1%2").arg(plain.table, plain.rest));
+            QStringLiteral("SELECT rowid FROM %1%2").arg(plain.table, inKeyOrder(plain.rest)));
         const ServerResult found = link.exec(keys.text, namedValues(keys.params, m_params));
         state->keys.reserve(size_t(found.rows()));
         for (int r = 0; r < found.rows(); ++r)
@@ -232,7 +249,11 @@ qint64 Dataset::writeOnServer(const QString& sql, const QVector<QVariant>& value
 ServerResult Dataset::serverRowStream(std::vector<int>& columns) {
     Connection& conn = connection();
     conn.ensureTransaction();
-    const ServerSql::Statement statement = ServerSql::translate(m_sql);
+    const PlainSelect plain = PlainSelect::of(m_sql);
+    const ServerSql::Statement statement = ServerSql::translate(
+        plain.table.isEmpty() ? m_sql
+                              : QStringLiteral("SELECT %1 FROM %2%3")
+                                    .arg(plain.columns, plain.table, inKeyOrder(plain.rest)));
     ServerResult result =
         conn.server().exec(statement.text, namedValues(statement.params, m_params));
     QStringList names;

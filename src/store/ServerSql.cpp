@@ -291,21 +291,17 @@ Statement translate(const QString& sql) {
 }
 
 QHash<QString, QString> spellings(const QString& sql) {
+    // SQLite names a column read as it is by the table's spelling, and a column given a name
+    // (AS) by that name as written.
     QHash<QString, QString> names = schemaNames();
-    // Names written in a select list win: SQLite names such a column as written.
     const std::vector<Token> tokens = tokenize(sql);
-    bool inList = false;
-    for (const Token& t : tokens) {
-        if (isWord(t, "SELECT")) {
-            inList = true;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isWord(tokens[i], "AS"))
             continue;
-        }
-        if (isWord(t, "FROM")) {
-            inList = false;
-            continue;
-        }
-        if (!inList)
-            continue;
+        const size_t at = nextSolid(tokens, i + 1);
+        if (at >= tokens.size())
+            break;
+        const Token& t = tokens[at];
         if (t.kind == Kind::Word)
             names.insert(t.text.toLower(), t.text);
         else if (t.kind == Kind::Quoted)

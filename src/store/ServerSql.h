@@ -34,8 +34,8 @@ inline QString rowKeyName() {
 }
 
 // Result column names as SQLite would spell them: PostgreSQL gives unquoted names in lower
-// case, so each is looked up among the names the statement's select lists spell, then among
-// the schema's. Keyed by lower case.
+// case, so each is looked up among the names the statement gives with AS, then among the
+// schema's. Keyed by lower case.
 QHash<QString, QString> spellings(const QString& sql);
 
 } // namespace ServerSql
