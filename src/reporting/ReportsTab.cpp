@@ -4,6 +4,7 @@
 #include "reporting/ReportActions.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "ui/ClockDates.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -36,7 +37,7 @@ struct StatusList {
 // expression serves it.
 const QString kHiredWithinAYear =
     QStringLiteral("substr(HireDate, 7, 4) || '-' || substr(HireDate, 1, 2) || '-' || "
-                   "substr(HireDate, 4, 2) > date('now', '-1 year')");
+                   "substr(HireDate, 4, 2) > :yearAgo");
 
 const StatusList kStatusLists[] = {
     {"ListActive", QStringLiteral("SELECT count(*) FROM Employee where Status = 'Active'"),
@@ -398,6 +399,7 @@ void ReportsTab::openReport(const QString& sql) {
     Dataset& report = m_ws.query(10);
     report.close();
     report.setSql(sql);
+    ClockDates::bind(report, m_ws.clock.today());
     report.open();
     showReportGrid();
 }
@@ -429,6 +431,7 @@ void ReportsTab::countAndList(const QString& countSql, const QString& message,
     Dataset& report = m_ws.query(10);
     report.close();
     report.setSql(countSql);
+    ClockDates::bind(report, m_ws.clock.today());
     report.open();
     const qint64 count = report.isEmpty() ? 0 : report.valueAt(0, 0).toLongLong();
     report.close();
