@@ -58,6 +58,11 @@ public:
         statement.setSql(sql);
         statement.execSql();
     }
+    // Employee 1001, active, hired on the day given.
+    void addActive(const QDate& hire) {
+        program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                            QString(), us(hire), QStringLiteral("Active"));
+    }
     // The Reports tab is only reached with at least one employee.
     void addSomeone() {
         program.addEmployee(99, QStringLiteral("9999"), QStringLiteral("Zed"),
@@ -290,8 +295,7 @@ void ReportPanelsTest::hiredWithinAYear() {
     QFETCH(QDate, hire);
     QFETCH(bool, listed);
     Program p(today);
-    p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"),
-                          QString(), us(hire), QStringLiteral("Active"));
+    p.addActive(hire);
     p.start();
 
     p.click(p.tab->BitBtn11);
@@ -328,8 +332,7 @@ void ReportPanelsTest::printedServiceTime() {
     QFETCH(QString, years);
     QFETCH(QString, months);
     Program p(today);
-    p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"),
-                          QString(), us(hire), QStringLiteral("Active"));
+    p.addActive(hire);
     p.start();
     p.click(p.tab->BitBtn11);
     p.clickNamed(QStringLiteral("SpeedButton7"));
