@@ -87,7 +87,7 @@ inline const QString kPrintRetired = QStringLiteral(
 inline const QString kPrintDeceased = QStringLiteral(
     "Select IDNumber,FirstName,MiddleName,LastName,TermDate,Deathdate from Employee where Status "
     "= 'Deceased'");
-// Every column of Employee.
+// Every column of Employee; active employees hired after the same day a year ago.
 inline const QString kPrintMinusYear =
     QStringLiteral("SELECT * FROM employee WHERE status = 'Active' AND isohiredate > :yearAgo");
 // IDNumber, FirstName, MiddleName, LastName, ISOHireDate, HireDate, Payroll
