@@ -47,7 +47,8 @@ inline const QString kAccruedPoints = QStringLiteral(
     "NULLS FIRST");
 
 // Dependents of active employees, each dependent once (grouped by its own row as well, so two
-// dependents of one employee with the same age stay two rows), in the order of the grouping.
+// dependents of one employee with the same age stay two rows), in the order of the grouping
+// (the whole of it, so SQLite sorts once).
 // FullName, ContactRelationship, ContactAge, IDQuery, Status
 inline const QString kActiveDependents = QStringLiteral(
     "SELECT Dependent.FullName, Dependent.ContactRelationship, Dependent.ContactAge, "
@@ -55,7 +56,7 @@ inline const QString kActiveDependents = QStringLiteral(
     "(Employee.IDNumber = Dependent.IDQuery) WHERE Employee.Status = 'Active' GROUP BY "
     "Dependent.ContactAge, Dependent.IDQuery, Dependent.rowid, Dependent.FullName, "
     "Dependent.ContactRelationship ORDER BY Dependent.ContactAge NULLS FIRST, Dependent.IDQuery, "
-    "Dependent.rowid");
+    "Dependent.rowid, Dependent.FullName NULLS FIRST, Dependent.ContactRelationship NULLS FIRST");
 
 // Dependents of all employees, each dependent once.
 // ContactFName, ContactLName, ContactAge, ContactRelationship, Status, IDQuery
