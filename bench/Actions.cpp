@@ -152,7 +152,7 @@ void addStatusList(QList<Action>& a, const QString& caption, const QString& butt
               {{QStringLiteral("SELECT count(*) FROM Employee where ") + where, {}},
                gridList(QStringLiteral("SELECT IDNumber, Status, FirstName,MiddleName,LastName "
                                        "FROM Employee where ") +
-                        where)}});
+                        where + QStringLiteral(" ORDER BY RecordNum"))}});
 }
 
 void addEeoAndReports(QList<Action>& a) {
@@ -208,7 +208,8 @@ void addEeoAndReports(QList<Action>& a) {
               },
               {{QStringLiteral("SELECT count(*) FROM Employee where Payroll = 'Union'"), {}},
                gridList(QStringLiteral("SELECT IDNumber, FirstName,MiddleName,LastName, Status, "
-                                       "HireDate FROM Employee where Payroll = 'Union'"))}});
+                                       "HireDate FROM Employee where Payroll = 'Union' ORDER BY "
+                                       "RecordNum"))}});
     a.append({QStringLiteral("Reports: Birthday list"),
               [](Session& s, int) {
                   s.click(QStringLiteral("btnEvents"));
@@ -255,7 +256,7 @@ void addEeoAndReports(QList<Action>& a) {
                   s.click(QStringLiteral("btnOpenPassChange"));
               },
               {gridList(QStringLiteral("Select UserID,RealName,UserName,UserPass,rowid AS "
-                                       "RowIdentity From Setup"))}});
+                                       "RowIdentity From Setup ORDER BY rowid"))}});
 }
 
 // The sqlite3 shell's own backup of the program's database into a file of the folder.

@@ -4,7 +4,8 @@
 
 // The SQL of the events, service, accrued-points and dependents lists and of the printed
 // reports. Texts are used exactly as the lists and reports need them; the comments name the
-// columns a report template can show.
+// columns a report template can show. Lists without an order of their own come in record
+// order, which the Status index gives at no cost.
 namespace ReportQueries {
 
 // Birthdays today or in the next 30 days, oldest employee first. The days ahead are month and
@@ -37,7 +38,7 @@ inline const QString kYearsOfService = QStringLiteral(
     "SELECT IDNumber, FirstName, LastName, HireDate, CASE WHEN HireDate LIKE '__/__/____' THEN "
     ":thisYear - CAST(substr(HireDate, 7, 4) AS INTEGER) - CASE WHEN :todayMonthDay < "
     "substr(HireDate, 1, 2) || '-' || substr(HireDate, 4, 2) THEN 1 ELSE 0 END END AS "
-    "YearsOfService FROM Employee WHERE Status = 'Active'");
+    "YearsOfService FROM Employee WHERE Status = 'Active' ORDER BY RecordNum");
 
 // Employees whose points between two ISO dates (both included) reach a threshold.
 // Parameters start_date, end_date (text) and Many (a number). IDNumber, total_points
@@ -79,18 +80,18 @@ inline const QString kPrintActive = QStringLiteral(
 // IDNumber, FirstName, MiddleName, LastName, TermDate
 inline const QString kPrintInactive = QStringLiteral(
     "Select IDNumber, FirstName,MiddleName,LastName,TermDate From Employee where Status = "
-    "'InActive'");
+    "'InActive' ORDER BY RecordNum");
 // IDNumber, FirstName, MiddleName, LastName, TermDate, Status
 inline const QString kPrintRetired = QStringLiteral(
     "Select IDNumber,FirstName,MiddleName,LastName,TermDate,Status From Employee where Status = "
-    "'Retired'");
+    "'Retired' ORDER BY RecordNum");
 // IDNumber, FirstName, MiddleName, LastName, TermDate, Deathdate
 inline const QString kPrintDeceased = QStringLiteral(
     "Select IDNumber,FirstName,MiddleName,LastName,TermDate,Deathdate from Employee where Status "
-    "= 'Deceased'");
+    "= 'Deceased' ORDER BY RecordNum");
 // Every column of Employee; active employees hired after the same day a year ago.
-inline const QString kPrintMinusYear =
-    QStringLiteral("SELECT * FROM employee WHERE status = 'Active' AND isohiredate > :yearAgo");
+inline const QString kPrintMinusYear = QStringLiteral(
+    "SELECT * FROM employee WHERE status = 'Active' AND isohiredate > :yearAgo ORDER BY RecordNum");
 // IDNumber, FirstName, MiddleName, LastName, ISOHireDate, HireDate, Payroll
 inline const QString kPrintUnion = QStringLiteral(
     "Select IDNumber, FirstName,MiddleName,LastName,ISOHireDate,HireDate,Payroll From Employee "
