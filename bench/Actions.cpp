@@ -6,6 +6,7 @@
 #include "reporting/ReportQueries.h"
 #include "store/Backup.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,16 @@ constexpr int kGridBatch = 64;
 
 RawQuery gridList(const QString& sql, const QVariantList& params = {}) {
     return {sql, params, kGridBatch};
+}
+
+// :soonFrom, :soonTo, :soonFrom2, :soonTo2 as the program binds them today.
+QVariantList birthdayWindow() {
+    const QDate today = QDate::currentDate();
+    const QString from = today.toString(QStringLiteral("MM-dd"));
+    const QString to = today.addDays(30).toString(QStringLiteral("MM-dd"));
+    if (to < from)
+        return {from, QStringLiteral("12-31"), QStringLiteral("01-01"), to};
+    return {from, to, from, to};
 }
 
 RawQuery employeeCount() {
@@ -94,7 +105,6 @@ void addRelatedTabs(QList<Action>& a, int employees) {
               {{QStringLiteral("SELECT SUM(points) AS Total FROM Disipline WHERE IDNumber = ? "
                                "AND DisiplineDate BETWEEN ? AND ?"),
                 {lastId, start, end}},
-               {QStringLiteral("SELECT CAST(? AS TEXT)"), {10.0}},
                {QStringLiteral("SELECT * FROM Disipline WHERE IDNumber LIKE ? ESCAPE '\\' AND "
                                "IDNumber BETWEEN ? AND ? ORDER BY rowid"),
                 {lastId, lastId, lastId}}}});
@@ -116,7 +126,7 @@ void addRelatedTabs(QList<Action>& a, int employees) {
               [](Session& s, int) { s.click(QStringLiteral("ViewHistoryBtn")); },
               {gridList(QStringLiteral("SELECT employeeid, Startdate, EndDate, Reason, QueryId "
                                        "FROM Attendance WHERE EmployeeID = ? ORDER BY StartDate "
-                                       "DESC"),
+                                       "DESC NULLS LAST, QueryId"),
                         {kFoundId})}});
     a.append({QStringLiteral("Attendance: close the History grid"),
               [](Session& s, int) { s.click(QStringLiteral("BitBtn9")); },
@@ -126,7 +136,8 @@ void addRelatedTabs(QList<Action>& a, int employees) {
               [](Session& s, int) { s.chooseTab(QStringLiteral("History")); },
               {selectById(kFoundId),
                gridList(QStringLiteral("SELECT employeeid, Date, Type, Detail FROM Promotions "
-                                       "WHERE EmployeeID = ? ORDER BY Date DESC"),
+                                       "WHERE EmployeeID = ? ORDER BY Date DESC NULLS LAST, "
+                                       "rowid"),
                         {kFoundId})}});
 }
 
@@ -141,7 +152,7 @@ void addStatusList(QList<Action>& a, const QString& caption, const QString& butt
               {{QStringLiteral("SELECT count(*) FROM Employee where ") + where, {}},
                gridList(QStringLiteral("SELECT IDNumber, Status, FirstName,MiddleName,LastName "
                                        "FROM Employee where ") +
-                        where)}});
+                        where + QStringLiteral(" ORDER BY RecordNum"))}});
 }
 
 void addEeoAndReports(QList<Action>& a) {
@@ -174,7 +185,8 @@ void addEeoAndReports(QList<Action>& a) {
               [](Session& s, int) { s.click(QStringLiteral("EEOCForm")); },
               {gridList(QStringLiteral("SELECT categories, Male, Female, COUNT(*) as "
                                        "Employee_Count FROM EEOC WHERE Active = 'Active' GROUP "
-                                       "BY categories, Male, Female;"))}});
+                                       "BY categories, Male, Female ORDER BY categories NULLS "
+                                       "FIRST, Male NULLS FIRST, Female NULLS FIRST;"))}});
 
     a.append({QStringLiteral("Reports: loading step"),
               [](Session& s, int) { s.chooseTab(QStringLiteral("Reports")); },
@@ -196,19 +208,23 @@ void addEeoAndReports(QList<Action>& a) {
               },
               {{QStringLiteral("SELECT count(*) FROM Employee where Payroll = 'Union'"), {}},
                gridList(QStringLiteral("SELECT IDNumber, FirstName,MiddleName,LastName, Status, "
-                                       "HireDate FROM Employee where Payroll = 'Union'"))}});
+                                       "HireDate FROM Employee where Payroll = 'Union' ORDER BY "
+                                       "RecordNum"))}});
     a.append({QStringLiteral("Reports: Birthday list"),
               [](Session& s, int) {
                   s.click(QStringLiteral("btnEvents"));
                   s.click(QStringLiteral("btnBirthday"));
               },
-              {gridList(ReportQueries::kBirthday)}});
+              // The program binds today's month-day ranges (ui/ClockDates.h).
+              {gridList(ReportQueries::kBirthday, birthdayWindow())}});
+    const QDate today = QDate::currentDate();
     a.append({QStringLiteral("Reports: Years of Service list"),
               [](Session& s, int) {
                   s.click(QStringLiteral("BitBtn11"));
                   s.click(QStringLiteral("yearsofservBtn"));
               },
-              {gridList(ReportQueries::kYearsOfService)}});
+              {gridList(ReportQueries::kYearsOfService,
+                        {today.year(), today.toString(QStringLiteral("MM-dd"))})}});
     const QString start = QStringLiteral("2015-01-01");
     const QString end = QStringLiteral("2020-12-31");
     a.append({QStringLiteral("Reports: accrued points search"),
@@ -240,7 +256,7 @@ void addEeoAndReports(QList<Action>& a) {
                   s.click(QStringLiteral("btnOpenPassChange"));
               },
               {gridList(QStringLiteral("Select UserID,RealName,UserName,UserPass,rowid AS "
-                                       "RowIdentity From Setup"))}});
+                                       "RowIdentity From Setup ORDER BY rowid"))}});
 }
 
 // The sqlite3 shell's own backup of the program's database into a file of the folder.
@@ -315,7 +331,7 @@ QList<Action> makeActions(int employees) {
                firstRowOfAll(),
                {QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum DESC LIMIT 1"), {}},
                {QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum DESC LIMIT 1"), {}},
-               {QStringLiteral("SELECT UserPass FROM setup WHERE IFNULL(UserName, '') = ?"),
+               {QStringLiteral("SELECT UserPass FROM setup WHERE COALESCE(UserName, '') = ?"),
                 {QStringLiteral("admin")}}}});
 
     // The "Employee" tab: search, pick, select, navigator.

@@ -176,7 +176,8 @@ private slots:
     void editCompleteWritesTheContactBeingEdited();
     void deleteRemovesOnlyTheClickedContact();
     void cancelThenSelectAnother();
-    void ageUpdateCoversEveryContact();
+    void ageUpdate_data();
+    void ageUpdate();
     void hintButtons();
 };
 
@@ -694,28 +695,45 @@ void DependentTabTest::cancelThenSelectAnother() {
     }
 }
 
-void DependentTabTest::ageUpdateCoversEveryContact() {
-    // The statement uses the database's own date, in UTC.
-    const QDate today = QDateTime::currentDateTimeUtc().date();
-    const auto us = [](const QDate& date) {
-        return DateText::usForm(date);
-    };
+void DependentTabTest::ageUpdate_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QString>("age"); // empty: no age
+
+    QTest::newRow("30th birthday") << QDate(2024, 6, 1) << "06/01/1994"
+                                   << "30";
+    QTest::newRow("day before") << QDate(2024, 5, 31) << "06/01/1994"
+                                << "29";
+    QTest::newRow("born in the future") << QDate(2024, 6, 1) << "01/01/2029"
+                                        << "-5";
+    QTest::newRow("Dec 31, seen on Dec 30") << QDate(2024, 12, 30) << "12/31/2000"
+                                            << "23";
+    QTest::newRow("Jan 1, seen on Dec 31") << QDate(2024, 12, 31) << "01/01/2000"
+                                           << "24";
+    // Outside leap years a 29 February birthday counts from 1 March.
+    QTest::newRow("29 Feb, seen on Feb 28") << QDate(2025, 2, 28) << "02/29/2000"
+                                            << "24";
+    QTest::newRow("29 Feb, seen on Mar 1") << QDate(2025, 3, 1) << "02/29/2000"
+                                           << "25";
+    QTest::newRow("no birthday") << QDate(2024, 6, 1) << ""
+                                 << "";
+    QTest::newRow("not mm/dd/yyyy") << QDate(2024, 6, 1) << "6/1/1994"
+                                    << "";
+}
+
+// Every contact, of any employee, gets its age on the program's today.
+void DependentTabTest::ageUpdate() {
+    QFETCH(QDate, today);
+    QFETCH(QString, birthday);
+    QFETCH(QString, age);
     TestProgram program;
+    program.clock.moment = QDateTime(today, QTime(12, 0));
     prepared(program);
-    const qint64 thirty =
-        addContact(program, QStringLiteral("1001"), QStringLiteral("A"), QStringLiteral("Today"),
-                   QStringLiteral("Son"), us(today.addYears(-30)));
-    const qint64 tomorrow =
-        addContact(program, QStringLiteral("1001"), QStringLiteral("B"), QStringLiteral("Tomorrow"),
-                   QStringLiteral("Son"), us(today.addYears(-30).addDays(1)));
-    const qint64 future =
-        addContact(program, QStringLiteral("1001"), QStringLiteral("C"), QStringLiteral("Future"),
-                   QStringLiteral("Son"), us(QDate(today.year() + 5, 1, 1)));
-    const qint64 none = addContact(program, QStringLiteral("1001"), QStringLiteral("D"),
-                                   QStringLiteral("None"), QStringLiteral("Son"), QString());
+    const qint64 contact = addContact(program, QStringLiteral("1001"), QStringLiteral("A"),
+                                      QStringLiteral("Lee"), QStringLiteral("Son"), birthday);
     const qint64 elsewhere =
         addContact(program, QStringLiteral("1002"), QStringLiteral("E"), QStringLiteral("Other"),
-                   QStringLiteral("Son"), us(today.addYears(-30)));
+                   QStringLiteral("Son"), DateText::usForm(today.addYears(-30)));
     program.exec(QStringLiteral("UPDATE Dependent SET ContactAge = '77'"));
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
@@ -723,14 +741,12 @@ void DependentTabTest::ageUpdateCoversEveryContact() {
 
     run.click(run.tab->BitBtn13);
     QCOMPARE(run.texts(), QStringList{kAgesUpdated});
-    QCOMPARE(run.stored(QStringLiteral("ContactAge"), thirty).toLongLong(), 30);
-    QCOMPARE(run.stored(QStringLiteral("ContactAge"), tomorrow).toLongLong(), 29);
-    QCOMPARE(run.stored(QStringLiteral("ContactAge"), future).toLongLong(), -5);
-    QVERIFY(run.stored(QStringLiteral("ContactAge"), none).isNull());
-    QCOMPARE(run.stored(QStringLiteral("ContactAge"), elsewhere).toLongLong(), 30);
+    QCOMPARE(run.stored(QStringLiteral("ContactAge"), contact).toString(), age);
+    QCOMPARE(run.stored(QStringLiteral("ContactAge"), contact).isNull(), age.isEmpty());
+    QCOMPARE(run.stored(QStringLiteral("ContactAge"), elsewhere).toString(), QStringLiteral("30"));
     QCOMPARE(run.shownTitles(), (QStringList{"FullName", "ContactRelationship", "ContactBirthday",
                                              "ContactAge", "Dependent", "ContactAddress"}));
-    QCOMPARE(run.gridColumn(QStringLiteral("ContactAge")), (QStringList{"30", "29", "-5", ""}));
+    QCOMPARE(run.gridColumn(QStringLiteral("ContactAge")), QStringList{age});
 }
 
 void DependentTabTest::hintButtons() {

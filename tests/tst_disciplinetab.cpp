@@ -384,6 +384,16 @@ void DisciplineTabTest::pointsBetweenDates_data() {
     QTest::newRow("empty dates") << ""
                                  << ""
                                  << "";
+    // The sum reads as the file has always written a REAL as text, whichever engine adds it.
+    QTest::newRow("tenths") << "2023-07-01"
+                            << "2023-07-31"
+                            << "0.3";
+    QTest::newRow("sum of 0") << "2023-08-01"
+                              << "2023-08-31"
+                              << "0.0";
+    QTest::newRow("beyond 15 digits") << "2023-09-01"
+                                      << "2023-09-30"
+                                      << "1.0e+15";
 }
 
 void DisciplineTabTest::pointsBetweenDates() {
@@ -396,6 +406,11 @@ void DisciplineTabTest::pointsBetweenDates() {
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2024-03-01"), 1);
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2024-05-01"), 1);
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2024-05-02"), 3);
+    addViolation(program, QStringLiteral("1001"), QStringLiteral("2023-07-01"), 0.1);
+    addViolation(program, QStringLiteral("1001"), QStringLiteral("2023-07-02"), 0.2);
+    addViolation(program, QStringLiteral("1001"), QStringLiteral("2023-08-01"), 2);
+    addViolation(program, QStringLiteral("1001"), QStringLiteral("2023-08-02"), -2);
+    addViolation(program, QStringLiteral("1001"), QStringLiteral("2023-09-01"), 1e15);
     Running run(program);
     run.chooseTab();
     DisciplineTab* t = run.tab;

@@ -29,12 +29,12 @@ QString us(const QDate& date) {
     return date.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
-// One program whose clock, and the database's 'now' with it, stands on a chosen day.
+// One program whose clock stands on a chosen day. The database's own 'now' stays the real
+// time, so a list that read it instead of the clock would show other rows.
 class Program {
 public:
     explicit Program(const QDate& today = QDate(2024, 6, 1)) {
         program.clock.moment = QDateTime(today, QTime(12, 0));
-        program.databaseFollowsClock = true;
         program.createDatabase();
         program.installReports();
     }
@@ -57,6 +57,11 @@ public:
         Dataset statement(ws->connection, QStringLiteral("TestStatement"));
         statement.setSql(sql);
         statement.execSql();
+    }
+    // Employee 1001, active, hired on the day given.
+    void addActive(const QDate& hire) {
+        program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                            QString(), us(hire), QStringLiteral("Active"));
     }
     // The Reports tab is only reached with at least one employee.
     void addSomeone() {
@@ -118,6 +123,10 @@ private slots:
     void eventWindows();
     void yearsOfService_data();
     void yearsOfService();
+    void hiredWithinAYear_data();
+    void hiredWithinAYear();
+    void printedServiceTime_data();
+    void printedServiceTime();
     void accruedPoints_data();
     void accruedPoints();
     void dependentLists_data();
@@ -150,6 +159,29 @@ void ReportPanelsTest::eventWindows_data() {
         << QList<int>{1, 4, 0};
     QTest::newRow("birthday on Jan 1, seen on Dec 31")
         << QDate(2024, 12, 31) << "btnBirthday" << QList<QDate>{QDate(1970, 1, 1)} << QList<int>{0};
+    QTest::newRow("Dec 20 and Jan 14 birthdays, seen on Dec 15")
+        << QDate(2024, 12, 15) << "btnBirthday"
+        << QList<QDate>{QDate(1980, 12, 20), QDate(1981, 12, 14), QDate(1982, 1, 14),
+                        QDate(1983, 1, 15)}
+        << QList<int>{0, 2};
+    QTest::newRow("Jan 5 birthday, seen on Dec 20")
+        << december << "btnBirthday" << QList<QDate>{QDate(1985, 1, 5), QDate(1986, 12, 19)}
+        << QList<int>{0};
+    // Outside leap years 29 February comes on 1 March: 30 days ahead on Jan 30, not on Jan 29;
+    // still listed on 1 March itself, gone the day after.
+    const QList<QDate> leapDay = {QDate(1960, 2, 29)};
+    QTest::newRow("29 Feb birthday, Jan 29 2025")
+        << QDate(2025, 1, 29) << "btnBirthday" << leapDay << QList<int>{};
+    QTest::newRow("29 Feb birthday, Jan 30 2025")
+        << QDate(2025, 1, 30) << "btnBirthday" << leapDay << QList<int>{0};
+    QTest::newRow("29 Feb birthday, Mar 1 2025")
+        << QDate(2025, 3, 1) << "btnBirthday" << leapDay << QList<int>{0};
+    QTest::newRow("29 Feb birthday, Mar 2 2025")
+        << QDate(2025, 3, 2) << "btnBirthday" << leapDay << QList<int>{};
+    QTest::newRow("29 Feb birthday, Mar 1 2024")
+        << QDate(2024, 3, 1) << "btnBirthday" << leapDay << QList<int>{};
+    QTest::newRow("29 Feb anniversary, Mar 1 2025")
+        << QDate(2025, 3, 1) << "btnAnnevers" << QList<QDate>{QDate(2012, 2, 29)} << QList<int>{0};
     QTest::newRow("anniversaries") << spring << "btnAnnevers" << QList<QDate>{QDate(2010, 3, 10),
                                                                               QDate(2011, 4, 9),
                                                                               QDate(2012, 4, 10),
@@ -166,6 +198,13 @@ void ReportPanelsTest::eventWindows_data() {
                                 << QList<QDate>{QDate(1963, 3, 11), QDate(1963, 3, 10),
                                                 QDate(1955, 1, 1), QDate(1964, 1, 1)}
                                 << QList<int>{1, 2};
+    // Born on 29 February: 62 on 1 March outside leap years.
+    QTest::newRow("retirement, 29 Feb birth, Feb 28 2026")
+        << QDate(2026, 2, 28) << "btnPossRetire"
+        << QList<QDate>{QDate(1964, 2, 28), QDate(1964, 2, 29)} << QList<int>{0};
+    QTest::newRow("retirement, 29 Feb birth, Mar 1 2026")
+        << QDate(2026, 3, 1) << "btnPossRetire" << QList<QDate>{QDate(1964, 2, 29)}
+        << QList<int>{0};
 }
 
 void ReportPanelsTest::eventWindows() {
@@ -209,6 +248,12 @@ void ReportPanelsTest::yearsOfService_data() {
                                   << "Active" << QStringList{""};
     QTest::newRow("not active") << QDate(2025, 1, 15) << "01/15/2010"
                                 << "Retired" << QStringList();
+    QTest::newRow("hired 29 Feb, Feb 28") << QDate(2025, 2, 28) << "02/29/2012"
+                                          << "Active" << QStringList{"12"};
+    QTest::newRow("hired 29 Feb, Mar 1") << QDate(2025, 3, 1) << "02/29/2012"
+                                         << "Active" << QStringList{"13"};
+    QTest::newRow("hired 31 Dec, Dec 31") << QDate(2024, 12, 31) << "12/31/2000"
+                                          << "Active" << QStringList{"24"};
 }
 
 void ReportPanelsTest::yearsOfService() {
@@ -227,6 +272,78 @@ void ReportPanelsTest::yearsOfService() {
     QCOMPARE(p.gridTitles(),
              (QStringList{"IDNumber", "FirstName", "LastName", "HireDate", "YearsOfService"}));
     QCOMPARE(p.gridColumn(4), years);
+}
+
+void ReportPanelsTest::hiredWithinAYear_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("hire");
+    QTest::addColumn<bool>("listed");
+
+    // Hired on this day a year ago: the year is served.
+    QTest::newRow("a year ago") << QDate(2025, 6, 10) << QDate(2024, 6, 10) << false;
+    QTest::newRow("a year ago tomorrow") << QDate(2025, 6, 10) << QDate(2024, 6, 11) << true;
+    // On 29 February a year ago is the 28th, so one hired on 1 March has not served it yet.
+    QTest::newRow("Feb 29, hired Feb 28") << QDate(2024, 2, 29) << QDate(2023, 2, 28) << false;
+    QTest::newRow("Feb 29, hired Mar 1") << QDate(2024, 2, 29) << QDate(2023, 3, 1) << true;
+    QTest::newRow("Feb 28, hired Feb 29") << QDate(2025, 2, 28) << QDate(2024, 2, 29) << true;
+    QTest::newRow("Mar 1, hired Feb 29") << QDate(2025, 3, 1) << QDate(2024, 2, 29) << false;
+}
+
+// The count-and-list button and the printed report agree on who has served less than a year.
+void ReportPanelsTest::hiredWithinAYear() {
+    QFETCH(QDate, today);
+    QFETCH(QDate, hire);
+    QFETCH(bool, listed);
+    Program p(today);
+    p.addActive(hire);
+    p.start();
+
+    p.click(p.tab->BitBtn11);
+    p.clickNamed(QStringLiteral("ListLessthanYear"));
+    QCOMPARE(
+        p.program.messages.texts(),
+        QStringList{
+            QStringLiteral("Employees with less then 1 year service: %1").arg(listed ? 1 : 0)});
+    QCOMPARE(p.gridColumn(0), listed ? QStringList{"1001"} : QStringList());
+
+    p.click(p.tab->BitBtn11);
+    p.clickNamed(QStringLiteral("SpeedButton5"));
+    QCOMPARE(p.program.reports.shown.size(), 1);
+    QCOMPARE(p.program.reports.shown.first().rowCount, listed ? 1 : 0);
+}
+
+void ReportPanelsTest::printedServiceTime_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("hire");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("months");
+
+    QTest::newRow("15th anniversary") << QDate(2025, 6, 10) << QDate(2010, 6, 10) << "15"
+                                      << "0";
+    QTest::newRow("three months on") << QDate(2025, 9, 15) << QDate(2010, 6, 10) << "15"
+                                     << "3";
+    QTest::newRow("over the year end") << QDate(2025, 1, 5) << QDate(2010, 11, 1) << "14"
+                                       << "2";
+}
+
+void ReportPanelsTest::printedServiceTime() {
+    QFETCH(QDate, today);
+    QFETCH(QDate, hire);
+    QFETCH(QString, years);
+    QFETCH(QString, months);
+    Program p(today);
+    p.addActive(hire);
+    p.start();
+    p.click(p.tab->BitBtn11);
+    p.clickNamed(QStringLiteral("SpeedButton7"));
+    QCOMPARE(p.program.reports.shown.size(), 1);
+    // The printed row: ID, last and first name, hire date, years, months.
+    const QStringList cells = p.program.reports.shown.first()
+                                  .pages.first()
+                                  .filter(QRegularExpression(QStringLiteral("^1001\t")))
+                                  .value(0)
+                                  .split(QLatin1Char('\t'));
+    QCOMPARE(cells.mid(3), (QStringList{us(hire), years, months}));
 }
 
 void ReportPanelsTest::accruedPoints_data() {

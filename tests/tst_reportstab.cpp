@@ -4,6 +4,7 @@
 #include "reporting/ReportsTab.h"
 #include "store/Dataset.h"
 #include "support/TestProgram.h"
+#include "ui/ClockDates.h"
 #include "ui/DataGrid.h"
 #include "ui/PageControl.h"
 #include "ui/Workspace.h"
@@ -39,11 +40,10 @@ public:
         statement.setSql(sql);
         statement.execSql();
     }
-    // A US date counted from the database's own today, as the lists count.
-    QString usDate(const QString& modifiers) {
-        return program
-            .scalar(QStringLiteral("SELECT strftime('%m/%d/%Y', 'now', %1)").arg(modifiers))
-            .toString();
+    // A US date counted from the program's today, as the lists count.
+    QString usDate(int years, int days = 0) const {
+        return program.clock.today().addYears(years).addDays(days).toString(
+            QStringLiteral("MM/dd/yyyy"));
     }
     QStringList gridTitles() const {
         QStringList titles;
@@ -66,6 +66,7 @@ public:
     QString reportPlan() {
         Dataset plan(ws->connection, QStringLiteral("Plan"));
         plan.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + ws->query(10).sql());
+        ClockDates::bind(plan, program.clock.today());
         plan.open();
         QStringList steps;
         for (; !plan.eof(); plan.next())
@@ -258,11 +259,10 @@ void ReportsTabTest::statusLists() {
     QFETCH(QStringList, titles);
     QFETCH(QStringList, ids);
     Program p;
-    // Status and payroll are matched exactly; "hired within a year" looks at no status and
-    // compares with the database's own today.
-    const QString yesterday = p.usDate(QStringLiteral("'-1 day'"));
-    const QString yearAgo = p.usDate(QStringLiteral("'-1 year'"));
-    const QString yearAgoNextDay = p.usDate(QStringLiteral("'-1 year', '+1 day'"));
+    // Status and payroll are matched exactly; "hired within a year" looks at no status.
+    const QString yesterday = p.usDate(0, -1);
+    const QString yearAgo = p.usDate(-1);
+    const QString yearAgoNextDay = p.usDate(-1, 1);
     const struct {
         const char* id;
         const char* status;

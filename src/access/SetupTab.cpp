@@ -25,9 +25,9 @@
 namespace {
 
 // The grid's query. The row identity rides along, hidden, so a deletion removes exactly the
-// chosen row even when two accounts share a UserID.
-const QString kAccountsSql =
-    QStringLiteral("Select UserID,RealName,UserName,UserPass,rowid AS RowIdentity From Setup");
+// chosen row even when two accounts share a UserID. Accounts in the order they were added.
+const QString kAccountsSql = QStringLiteral(
+    "Select UserID,RealName,UserName,UserPass,rowid AS RowIdentity From Setup ORDER BY rowid");
 const QString kRowIdentity = QStringLiteral("RowIdentity");
 const QString kPasswordField = QStringLiteral("UserPass");
 

@@ -172,7 +172,7 @@ bool LoginWindow::credentialsPass(const QString& user, const QString& password) 
     // because the stored form is a salted hash.
     SQLQuery23->close();
     SQLQuery23->setSql(
-        QStringLiteral("SELECT UserPass FROM setup WHERE IFNULL(UserName, '') = :user"));
+        QStringLiteral("SELECT UserPass FROM setup WHERE COALESCE(UserName, '') = :user"));
     SQLQuery23->setParam(QStringLiteral("user"), user);
     SQLQuery23->open();
     for (bool more = !SQLQuery23->isEmpty(); more; more = !SQLQuery23->eof()) {

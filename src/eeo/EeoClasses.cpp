@@ -63,7 +63,8 @@ QString eeo1Sql() {
         "0 END) AS Hawaiian_Count, SUM(CASE WHEN Race = 'Asian' THEN 1 ELSE 0 END) AS "
         "Asian_Count, SUM(CASE WHEN Race = 'American Indian-Native Alaskan' THEN 1 ELSE 0 END) AS "
         "NativeIndian_Count, SUM(CASE WHEN Race = 'Two or More Races' THEN 1 ELSE 0 END) AS "
-        "MutiRace_Count, COUNT(*) AS Total FROM EEOC WHERE Active = 'Active' GROUP BY Categories");
+        "MutiRace_Count, COUNT(*) AS Total FROM EEOC WHERE Active = 'Active' GROUP BY Categories "
+        "ORDER BY Categories NULLS FIRST");
 }
 
 } // namespace EeoClasses

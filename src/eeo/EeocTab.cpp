@@ -377,7 +377,9 @@ void EeocTab::eeocFormClick() {
     // The grid shows text columns in full already.
     Dataset& query = m_ws.query(7);
     query.close();
-    query.setSql(QStringLiteral("SELECT categories, Male, Female, COUNT(*) as Employee_Count FROM "
-                                "EEOC WHERE Active = 'Active' GROUP BY categories, Male, Female;"));
+    query.setSql(QStringLiteral(
+        "SELECT categories, Male, Female, COUNT(*) as Employee_Count FROM EEOC WHERE Active = "
+        "'Active' GROUP BY categories, Male, Female ORDER BY categories NULLS FIRST, Male NULLS "
+        "FIRST, Female NULLS FIRST;"));
     query.open();
 }

@@ -202,8 +202,10 @@ void AttendanceTab::openHistory() {
     Dataset& list = history();
     list.close();
     DBGrid6->setEditable(true);
-    list.setSql(QStringLiteral("SELECT employeeid, Startdate, EndDate, Reason, QueryId "
-                               "FROM Attendance WHERE EmployeeID = :id ORDER BY StartDate DESC"));
+    // Absences starting on one day in the order stored; no start date last.
+    list.setSql(QStringLiteral("SELECT employeeid, Startdate, EndDate, Reason, QueryId FROM "
+                               "Attendance WHERE EmployeeID = :id ORDER BY StartDate DESC NULLS "
+                               "LAST, QueryId"));
     list.setParam(QStringLiteral("id"), Tab5ID->text());
     list.open();
 }
@@ -299,7 +301,7 @@ void AttendanceTab::writeAbsence() {
             return;
         }
         // Selects no row: the new absence is all this write needs.
-        absence.setSql(QStringLiteral("SELECT * FROM Attendance WHERE 0"));
+        absence.setSql(QStringLiteral("SELECT * FROM Attendance WHERE 1 = 0"));
         absence.open();
         absence.append();
         absence.setField(column, queryId);

@@ -6,6 +6,7 @@
 #include "store/DateText.h"
 #include "store/DbError.h"
 #include "store/LikeMatch.h"
+#include "ui/ClockDates.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -35,11 +36,13 @@ constexpr int kEmergencyPosition = 1;
 const QList<int> kListHidden = {0, 3, 4, 11, 14};
 const QList<int> kAgesHidden = {0, 1, 2, 4, 5, 8, 9, 11, 14};
 
+// Whole years on today's date, one less before this year's birthday; a birthday not stored as
+// mm/dd/yyyy gives no age.
 const QString kAgeUpdate = QStringLiteral(
-    "UPDATE Dependent SET ContactAge = CAST(strftime('%Y', 'now') - strftime('%Y', "
-    "substr(ContactBirthday, 7, 4) || '-' || substr(ContactBirthday, 1, 2) || '-' || "
-    "substr(ContactBirthday, 4, 2)) AS INTEGER) - (strftime('%m-%d', 'now') < "
-    "substr(ContactBirthday, 1, 2) || '-' || substr(ContactBirthday, 4, 2));");
+    "UPDATE Dependent SET ContactAge = CASE WHEN ContactBirthday LIKE '__/__/____' THEN "
+    "CAST(:thisYear - CAST(substr(ContactBirthday, 7, 4) AS INTEGER) - CASE WHEN :todayMonthDay "
+    "< substr(ContactBirthday, 1, 2) || '-' || substr(ContactBirthday, 4, 2) THEN 1 ELSE 0 END "
+    "AS TEXT) END;");
 
 QLineEdit* readOnlyBox(QWidget* parent, const QString& name) {
     QLineEdit* box = namedTextBox(parent, name, name);
@@ -581,6 +584,7 @@ void DependentTab::updateAges() {
     Dataset& statement = m_ws.query(1);
     statement.close();
     statement.setSql(kAgeUpdate);
+    ClockDates::bind(statement, m_ws.clock.today());
     statement.execSql();
     m_ws.commit();
     m_ws.messages.inform(

@@ -70,6 +70,19 @@ QString shortestDecimal(double value) {
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+// A sum of points as text the way the file has always shown it: 15 significant digits and
+// always a decimal point (4.0, 2.5, 1.0e+20), whichever database engine added it up.
+QString realText(double value) {
+    if (value == 0)
+        return QStringLiteral("0.0");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype exponent = text.indexOf(QLatin1Char('e'));
+    const QStringView mantissa = QStringView(text).left(exponent < 0 ? text.size() : exponent);
+    if (!mantissa.contains(QLatin1Char('.')))
+        text.insert(mantissa.size(), QStringLiteral(".0"));
+    return text;
+}
+
 } // namespace
 
 DisciplineTab::DisciplineTab(Workspace& workspace, QWidget* parent)
@@ -409,15 +422,8 @@ void DisciplineTab::calculateBetween() {
     const QVariant total = sum.valueAt(0, 0);
     sum.close();
 
-    // The sum as the database writes it as text: a sum of REAL values reads 4.0, not 4.
-    QString totalText;
-    if (!total.isNull()) {
-        sum.setSql(QStringLiteral("SELECT CAST(:total AS TEXT)"));
-        sum.setParam(QStringLiteral("total"), total);
-        sum.open();
-        totalText = sum.valueAt(0, 0).toString();
-        sum.close();
-    }
+    // A sum of REAL values reads 4.0, not 4.
+    const QString totalText = total.isNull() ? QString() : realText(total.toDouble());
 
     if (total.isNull()) {
         m_ws.messages.inform(QStringLiteral("No Points Found Between These Dates"));

@@ -124,9 +124,9 @@ Dataset& HistoryTab::list() {
 void HistoryTab::refreshList() {
     Dataset& entries = list();
     entries.close();
-    // ISO dates in text order are in date order.
+    // ISO dates in text order are in date order; entries of one day in the order stored.
     entries.setSql(QStringLiteral("SELECT employeeid, Date, Type, Detail FROM Promotions "
-                                  "WHERE EmployeeID = :id ORDER BY Date DESC"));
+                                  "WHERE EmployeeID = :id ORDER BY Date DESC NULLS LAST, rowid"));
     entries.setParam(QStringLiteral("id"), Tab6ID->text());
     entries.open();
 }
@@ -167,7 +167,7 @@ void HistoryTab::writeEntry() {
     Dataset& entry = list();
     entry.close();
     // Selects no row: the new entry is all this write needs.
-    entry.setSql(QStringLiteral("SELECT * FROM Promotions WHERE 0"));
+    entry.setSql(QStringLiteral("SELECT * FROM Promotions WHERE 1 = 0"));
     entry.open();
     entry.append();
     entry.setField(QStringLiteral("QueryID"),

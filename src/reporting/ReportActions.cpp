@@ -7,6 +7,7 @@
 #include "reporting/ReportsTab.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "ui/ClockDates.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -214,6 +215,7 @@ void ReportActions::print(int queryNumber, const QString& sql, const QString& te
     query.close();
     if (!sql.isEmpty())
         query.setSql(sql);
+    ClockDates::bind(query, m_ws.clock.today());
     if (queryNumber == kPointsPrint) {
         const QString many = m_tab.ManyParam->text();
         const std::optional<int> points = wholeNumber(many);

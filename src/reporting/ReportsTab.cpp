@@ -4,6 +4,7 @@
 #include "reporting/ReportActions.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "ui/ClockDates.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -32,38 +33,41 @@ struct StatusList {
     QString listSql;
 };
 
-// The US hire date rebuilt into the ISO form, later than a year ago; an index on this very
-// expression serves it.
-const QString kHiredWithinAYear =
+// The US hire date rebuilt into the ISO form; an index on this very expression serves the
+// comparison with a year ago and the list's order. The other lists come in record order, which
+// their indexes give as well.
+const QString kHireIso =
     QStringLiteral("substr(HireDate, 7, 4) || '-' || substr(HireDate, 1, 2) || '-' || "
-                   "substr(HireDate, 4, 2) > date('now', '-1 year')");
+                   "substr(HireDate, 4, 2)");
+const QString kHiredWithinAYear = kHireIso + QStringLiteral(" > :yearAgo");
 
 const StatusList kStatusLists[] = {
     {"ListActive", QStringLiteral("SELECT count(*) FROM Employee where Status = 'Active'"),
      QStringLiteral("Number Of Active Employees Are "),
      QStringLiteral("SELECT IDNumber, Status, FirstName,MiddleName,LastName FROM Employee where "
-                    "Status = 'Active'")},
+                    "Status = 'Active' ORDER BY RecordNum")},
     {"ListInactive", QStringLiteral("SELECT count(*) FROM Employee where Status = 'InActive'"),
      QStringLiteral("Number Of Inactive Employees Are "),
      QStringLiteral("SELECT IDNumber, FirstName,MiddleName,LastName, TermDate FROM Employee "
-                    "where Status = 'InActive'")},
+                    "where Status = 'InActive' ORDER BY RecordNum")},
     {"ListRetired", QStringLiteral("SELECT count(*) FROM Employee where Status = 'Retired'"),
      QStringLiteral("Number Of Retired Employees Are "),
      QStringLiteral("SELECT IDNumber, FirstName,MiddleName,LastName, TermDate FROM Employee "
-                    "where Status = 'Retired'")},
+                    "where Status = 'Retired' ORDER BY RecordNum")},
     {"ListDead", QStringLiteral("SELECT count(*) FROM Employee where Status = 'Deceased'"),
      QStringLiteral("Number Of Deceased Employees Are "),
      QStringLiteral("SELECT IDNumber, FirstName,MiddleName,LastName, TermDate, DeathDate FROM "
-                    "Employee where Status = 'Deceased'")},
+                    "Employee where Status = 'Deceased' ORDER BY RecordNum")},
     {"AllunionBtn", QStringLiteral("SELECT count(*) FROM Employee where Payroll = 'Union'"),
      QStringLiteral("Number Of Union Employees Are "),
      QStringLiteral("SELECT IDNumber, FirstName,MiddleName,LastName, Status, HireDate FROM "
-                    "Employee where Payroll = 'Union'")},
+                    "Employee where Payroll = 'Union' ORDER BY RecordNum")},
     {"ListLessthanYear",
      QStringLiteral("SELECT COUNT(*) AS EmpCount FROM employee WHERE ") + kHiredWithinAYear,
      QStringLiteral("Employees with less then 1 year service: "),
      QStringLiteral("SELECT IDNumber, FirstName, LastName, HireDate FROM employee WHERE ") +
-         kHiredWithinAYear},
+         kHiredWithinAYear + QStringLiteral(" ORDER BY ") + kHireIso +
+         QStringLiteral(", RecordNum")},
 };
 
 QLabel* label(QWidget* parent, const QString& text) {
@@ -398,6 +402,7 @@ void ReportsTab::openReport(const QString& sql) {
     Dataset& report = m_ws.query(10);
     report.close();
     report.setSql(sql);
+    ClockDates::bind(report, m_ws.clock.today());
     report.open();
     showReportGrid();
 }
@@ -429,6 +434,7 @@ void ReportsTab::countAndList(const QString& countSql, const QString& message,
     Dataset& report = m_ws.query(10);
     report.close();
     report.setSql(countSql);
+    ClockDates::bind(report, m_ws.clock.today());
     report.open();
     const qint64 count = report.isEmpty() ? 0 : report.valueAt(0, 0).toLongLong();
     report.close();
