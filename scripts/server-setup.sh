@@ -457,6 +457,7 @@ main() {
     fi
     [[ -z $createdb || -x $createdb ]] || { echo "server-setup: $createdb is no program" >&2; exit 2; }
     [[ -z $createdb ]] || createdb=$(realpath "$createdb")
+    config_dir=$(realpath -m "$config_dir")
 
     if [[ $(id -u) -ne 0 ]]; then
         command -v sudo >/dev/null || fail "run it as root or with sudo"
