@@ -45,8 +45,9 @@ STANDIN
     local password
     password=$(sed -n 's/^Password=//p' "$config/desk.ini")
     [[ $password =~ ^[0-9a-f]{48}$ ]] || flunk "desk.ini holds no generated password: $password"
-    diff <(printf '%s\n' "Server=$(hostname -f 2>/dev/null || hostname)" "Port=$PGPORT" Database=vardeen User=vardeen \
-        "Password=$password" ServerCertificate=server.crt) "$config/desk.ini" ||
+    diff <(printf '%s\n' "Server=$(hostname -f 2>/dev/null || hostname)" "Port=$PGPORT" \
+        Database=vardeen User=vardeen "Password=$password" ServerCertificate=server.crt) \
+        "$config/desk.ini" ||
         flunk "desk.ini holds other lines"
     ! grep -rqF "$password" "$work/first" "$(dirname "$PG_CLUSTER_CONF_ROOT")/log" ||
         flunk "the password was printed or logged"
