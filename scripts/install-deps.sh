@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vardeen needs to build, test and run; skips what is present.
-# (sqlite3, the shell, is what the benchmark measures backups against.)
+# (sqlite3, the shell, is what the benchmark measures backups against; postgresql brings the
+# office server and pg_virtualenv, the throw-away clusters of the tests.)
 set -euo pipefail
 
 # dpkg-dev and file serve the package build (dependencies of the .deb from the linked libraries).
 packages=(build-essential cmake qt6-base-dev libsqlite3-dev libssl-dev clang-format xvfb xauth
-          fonts-dejavu-core dpkg-dev file sqlite3)
+          fonts-dejavu-core dpkg-dev file sqlite3 libpq-dev postgresql)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
