@@ -6,7 +6,7 @@ set -euo pipefail
 
 # dpkg-dev and file serve the package build (dependencies of the .deb from the linked libraries).
 packages=(build-essential cmake qt6-base-dev libsqlite3-dev libssl-dev clang-format xvfb xauth
-          fonts-dejavu-core dpkg-dev file sqlite3 libpq-dev postgresql)
+          fonts-dejavu-core dpkg-dev file sqlite3 libpq-dev pkg-config postgresql)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -566,6 +566,8 @@ void AttendanceTabTest::writeLeavesAShownHistoryEmpty() {
 }
 
 void AttendanceTabTest::listsReadThroughIndexes() {
+    if (TestProgram::onServer())
+        QSKIP("SQLite's query plans");
     TestProgram program;
     program.createDatabase();
     addEmployees(program);

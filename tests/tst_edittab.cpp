@@ -1214,7 +1214,10 @@ void EditTabTest::largeTableStaysInstant() {
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
         "INSERT INTO Employee (RecordNum, IDNumber, SSNum, FirstName, LastName, Status, Active, "
         "Birthdate, HireDate) "
-        "SELECT i, CAST(100000 + i AS TEXT), printf('%03d-%02d-%04d', i % 1000, i % 100, i), "
+        "SELECT i, CAST(100000 + i AS TEXT), "
+        "substr(CAST(i % 1000 + 1000 AS TEXT), 2, 3) || '-' || substr(CAST(i % 100 + 100 AS "
+        "TEXT), 2, 2) || '-' || CASE WHEN i < 10000 THEN substr(CAST(i + 10000 AS TEXT), 2, 4) "
+        "ELSE CAST(i AS TEXT) END, "
         "'First' || i, 'Last' || i, 'Active', 'Active', '01/02/1980', '03/04/2005' FROM n"));
     p.start();
     p.showEditTab();

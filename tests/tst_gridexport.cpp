@@ -139,7 +139,7 @@ void GridExportTest::exportHoldsEveryRowNotOnlyFetched() {
         QStringLiteral(
             "INSERT INTO Sample (Id, Code, Value) "
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "SELECT i, printf('%05d', i), 'v' || i FROM n"),
+            "SELECT i, substr(CAST(i + 100000 AS TEXT), 2, 5), 'v' || i FROM n"),
         {kRows});
     showGrid(QStringLiteral("SELECT Id, Code, Value FROM Sample ORDER BY Id DESC"));
     m_grid->hideColumnAt(0);

@@ -211,6 +211,8 @@ void HistoryTabTest::twoWritesStoreTwoEqualEntries() {
 }
 
 void HistoryTabTest::listReadsThroughAnIndex() {
+    if (TestProgram::onServer())
+        QSKIP("SQLite's query plans");
     TestProgram program;
     addFixture(program);
     History run(program);

@@ -317,7 +317,9 @@ void ReportsTabTest::statusLists() {
         QCOMPARE(p.gridTitles(), titles);
         QCOMPARE(p.gridColumn(0), expected);
     }
-    // One index lookup, so the list stays instant on a large table.
+    // One index lookup, so the list stays instant on a large table (SQLite's plan).
+    if (TestProgram::onServer())
+        return;
     const QString plan = p.reportPlan();
     QVERIFY2(plan.contains(QLatin1String("USING INDEX")) ||
                  plan.contains(QLatin1String("USING COVERING INDEX")),

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -65,6 +66,9 @@ std::vector<Token> tokenize(const QString& sql) {
                 ++j;
             kind = Kind::Param;
         } else if (c == QLatin1Char('?')) {
+            // ?NNN names a parameter by number.
+            while (j < n && sql[j].isDigit())
+                ++j;
             kind = Kind::Positional;
         } else if (wordStart(c)) {
             while (j < n && wordChar(sql[j]))
@@ -236,10 +240,18 @@ Statement translate(const QString& sql) {
             text += QLatin1Char('$') + QString::number(numbers.value(name));
             break;
         }
-        case Kind::Positional:
-            out.params.append(QStringLiteral("?%1").arg(++positional));
-            text += QLatin1Char('$') + QString::number(out.params.size());
+        case Kind::Positional: {
+            const QString name =
+                t.text.size() > 1 ? t.text : QStringLiteral("?%1").arg(++positional);
+            if (t.text.size() > 1)
+                positional = std::max(positional, t.text.mid(1).toInt());
+            if (!numbers.contains(name)) {
+                out.params.append(name);
+                numbers.insert(name, int(out.params.size()));
+            }
+            text += QLatin1Char('$') + QString::number(numbers.value(name));
             break;
+        }
         case Kind::Quoted: {
             const QString inner = t.text.mid(1, t.text.size() - 2);
             text += schemaNames().contains(inner.toLower())
@@ -295,6 +307,14 @@ QHash<QString, QString> spellings(const QString& sql) {
     // (AS) by that name as written.
     QHash<QString, QString> names = schemaNames();
     const std::vector<Token> tokens = tokenize(sql);
+    // A table the schema does not know: its columns as the select list spells them.
+    bool inList = false;
+    for (const Token& t : tokens) {
+        if (isWord(t, "SELECT") || isWord(t, "FROM"))
+            inList = isWord(t, "SELECT");
+        else if (inList && t.kind == Kind::Word && !names.contains(t.text.toLower()))
+            names.insert(t.text.toLower(), t.text);
+    }
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (!isWord(tokens[i], "AS"))
             continue;
