@@ -60,7 +60,7 @@ TestProgram::TestProgram() {
 TestProgram::~TestProgram() {
     m_program.reset();
     m_link.reset();
-    if (m_server.isSet()) {
+    if (m_ownsServerDatabase) {
         try {
             maintenance().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
                                    .arg(m_server.database)
@@ -109,7 +109,17 @@ void TestProgram::createServerDatabase(const QString& user, const QString& passw
     m_server.database = name;
     m_server.user = qEnvironmentVariable("PGUSER");
     m_server.password = qEnvironmentVariable("PGPASSWORD");
+    m_ownsServerDatabase = true;
     Schema::createServerTables(m_server, user, password, 1000);
+    writeServerSettings();
+}
+
+void TestProgram::shareServerOf(const TestProgram& first) {
+    m_server = first.m_server;
+    writeServerSettings();
+}
+
+void TestProgram::writeServerSettings() {
     writeSettings({{QStringLiteral("Server"), m_server.host},
                    {QStringLiteral("Port"), QString::number(m_server.port)},
                    {QStringLiteral("Database"), m_server.database},

@@ -45,6 +45,8 @@ public:
     static bool onServer();
     // The server database of this program; unset on a file.
     const ServerSettings& server() const { return m_server; }
+    // Works on the server database of another program, as a second desk of the same office.
+    void shareServerOf(const TestProgram& first);
     // Points a connection of the test's own at the program's database.
     void useDatabase(Connection& connection) const;
 
@@ -98,11 +100,13 @@ public:
 private:
     static ServerLink& maintenance();
     void createServerDatabase(const QString& user, const QString& password);
+    void writeServerSettings();
     ServerLink& link();
     ServerResult onServerExec(const QString& sql, const QVariantList& values);
 
     QTemporaryDir m_dir;
     ServerSettings m_server;
+    bool m_ownsServerDatabase = false;
     std::unique_ptr<ServerLink> m_link;
     std::unique_ptr<Vardeen> m_program;
 };
