@@ -3,6 +3,7 @@
 #include "app/LoginWindow.h"
 #include "app/Vardeen.h"
 #include "reporting/ReportOutput.h"
+#include "store/Settings.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/RadioGroup.h"
@@ -80,6 +81,8 @@ Session::Session(const QString& programFolder)
     m_environment.clock = &m_clock;
     // The daily backup at log-in is measured by its own action, not inside the log-in.
     m_environment.settings.backupsKept = 0;
+    // A folder set up for a server says so in its vardeen.ini.
+    m_environment.settings.server = Settings::load(m_environment.locations.settingsPath()).server;
     m_environment.endProgram = [] {
     };
 }

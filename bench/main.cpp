@@ -1,7 +1,11 @@
 // vardeen-bench: times the program's main actions on a large database against SQLite running
 // the same SQL, and reports peak memory. See README.md, "Benchmark".
 //
-//   vardeen-bench [--runs N] [--employees N] [--keep FOLDER]
+//   vardeen-bench [--runs N] [--employees N] [--keep FOLDER] [--server]
+//
+// With --server the program works on a PostgreSQL server (the PG* environment's; bench.sh
+// starts a throw-away one on this machine) holding the same rows, and each action's SQL runs
+// through libpq instead; the database file's own actions (checks, backups) are left out.
 //
 // The parent builds a large and an empty database in a temporary folder, runs every action in
 // a child process per run (so each run starts cold and has its own peak memory), where the
@@ -10,6 +14,10 @@
 #include "BenchData.h"
 #include "Session.h"
 
+#include "store/Schema.h"
+#include "store/ServerLink.h"
+#include "store/ServerSql.h"
+#include "store/Settings.h"
 #include "ui/DelimitedText.h"
 
 #include <QApplication>
@@ -112,6 +120,80 @@ double rawMilliseconds(sqlite3* db, const QString& folder, const QList<RawQuery>
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// --- Raw libpq: the same SQL on the server ------------------------------------------------------
+
+// Whether the folder's program works on a server.
+ServerSettings serverOf(const QString& folder) {
+    return Settings::load(folder + QStringLiteral("/vardeen.ini")).server;
+}
+
+bool fileOnly(const Action& action) {
+    return action.name.startsWith(QLatin1String("Database:"));
+}
+
+double rawServerMilliseconds(ServerLink& link, const QString& folder,
+                             const QList<RawQuery>& queries) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const RawQuery& q : queries) {
+        const ServerSql::Statement statement = ServerSql::translate(q.sql);
+        const ServerResult result =
+            link.exec(statement.text, QVector<QVariant>(q.params.begin(), q.params.end()));
+        if (q.csvPath.isEmpty())
+            continue;
+        QFile csv(folder + QLatin1Char('/') + q.csvPath);
+        if (!csv.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the CSV file");
+        QByteArray out = kUtf8ByteOrderMark.toByteArray();
+        for (int r = 0; r < result.rows(); ++r) {
+            for (int c = 0; c < result.columns(); ++c) {
+                if (c > 0)
+                    out.append(',');
+                appendDelimitedField(out, QByteArrayView(result.bytes(r, c), result.length(r, c)),
+                                     ',');
+            }
+            out.append("\r\n");
+            if (out.size() >= 256 * 1024) {
+                csv.write(out);
+                out.resize(0);
+            }
+        }
+        csv.write(out);
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A server database holding the rows of the folder's file, and the folder's program set to it.
+void prepareServer(const QString& fileFolder, const QString& serverFolder, const QString& name) {
+    QDir().mkpath(serverFolder);
+    ServerSettings maintenance;
+    maintenance.connectionString =
+        QStringLiteral("dbname=%1").arg(qEnvironmentVariable("PGDATABASE", "postgres"));
+    ServerLink admin(maintenance);
+    admin.connect();
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name).toUtf8());
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C' "
+                              "ENCODING 'UTF8'")
+                   .arg(name)
+                   .toUtf8());
+    ServerSettings target;
+    target.connectionString = QStringLiteral("dbname=%1").arg(name);
+    Schema::importFile(target, fileFolder + QStringLiteral("/VARDEEN.DB"));
+    {
+        ServerLink link(target);
+        link.connect();
+        link.exec(QByteArrayLiteral("VACUUM ANALYZE"));
+    }
+    QFile ini(serverFolder + QStringLiteral("/vardeen.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write vardeen.ini");
+    ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QTextStream(&ini) << "Server=" << qEnvironmentVariable("PGHOST", QStringLiteral("localhost"))
+                      << "\nPort=" << qEnvironmentVariable("PGPORT", QStringLiteral("5432"))
+                      << "\nDatabase=" << name << "\nUser=" << qEnvironmentVariable("PGUSER")
+                      << "\nPassword=" << qEnvironmentVariable("PGPASSWORD") << "\n";
+}
+
 // --- Child: one run of every action -------------------------------------------------------
 
 void settle() {
@@ -124,7 +206,10 @@ int runChild(const QString& folder, int run, int employees) {
     auto session = std::make_unique<Session>(folder);
     QTextStream out(stdout);
     const QList<Action> actions = benchActions(employees);
+    const ServerSettings server = serverOf(folder);
     for (int i = 0; i < actions.size(); ++i) {
+        if (server.isSet() && fileOnly(actions[i]))
+            continue;
         const int errorsBefore = session->errorsShown();
         QElapsedTimer timer;
         timer.start();
@@ -144,6 +229,15 @@ int runChild(const QString& folder, int run, int employees) {
     // The same SQL directly, in the same process and minutes, once the memory is recorded and
     // the program has closed its database (its open lists would hold the file's read lock).
     session.reset();
+    if (server.isSet()) {
+        ServerLink link(server);
+        link.connect();
+        for (int i = 0; i < actions.size(); ++i)
+            if (!fileOnly(actions[i]) && !actions[i].sql.isEmpty())
+                out << "RAW\t" << i << '\t' << rawServerMilliseconds(link, folder, actions[i].sql)
+                    << Qt::endl;
+        return 0;
+    }
     sqlite3* db = nullptr;
     // As the program opens its connections: no per-call mutex.
     if (sqlite3_open_v2((folder + QStringLiteral("/VARDEEN.DB")).toUtf8().constData(), &db,
@@ -224,8 +318,11 @@ int runParent(const QStringList& args) {
     int runs = 5;
     BenchSize size;
     QString keep;
+    const bool onServer = args.contains(QLatin1String("--server"));
     for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
+        if (args[i] == QLatin1String("--server"))
+            --i;
+        else if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--employees"))
             size.employees = std::max(2, args[i + 1].toInt());
@@ -255,36 +352,58 @@ int runParent(const QStringList& args) {
         createBenchDatabase(empty + QStringLiteral("/VARDEEN.DB"), none);
     }
 
+    QString largeRun = large;
+    QString emptyRun = empty;
+    if (onServer) {
+        std::fprintf(stderr, "Importing both databases into the server ...\n");
+        timer.restart();
+        largeRun = root + QStringLiteral("/large-server");
+        emptyRun = root + QStringLiteral("/empty-server");
+        prepareServer(large, largeRun, QStringLiteral("vardeen_bench_large"));
+        prepareServer(empty, emptyRun, QStringLiteral("vardeen_bench_empty"));
+        std::fprintf(stderr, "  done in %.1f s\n", double(timer.elapsed()) / 1000);
+    }
+
     const QString program = QCoreApplication::applicationFilePath();
     const QList<Action> actions = benchActions(size.employees);
     RunResults full;
     RunResults bare;
     std::fprintf(stderr, "%d runs on the large database ", runs);
-    runChildren(program, large, runs, size.employees, full);
+    runChildren(program, largeRun, runs, size.employees, full);
     std::fprintf(stderr, "%d runs on the empty database ", runs);
-    runChildren(program, empty, runs, size.employees, bare);
+    runChildren(program, emptyRun, runs, size.employees, bare);
+    const char* engine = onServer ? "libpq ms" : "SQLite ms";
+    // On a server an action passes within 1.5 times its SQL's own time plus one frame.
+    constexpr double kFrameMs = 1000.0 / 60;
 
     std::printf("\n%d employees, %d contacts, %d violations; median of %d runs\n\n", size.employees,
                 size.employees * size.contactsPerEmployee,
                 size.employees * size.violationsPerEmployee, runs);
-    std::printf("| %-44s | %10s | %9s | %6s | %8s | %10s |\n", "action", "program ms", "SQLite ms",
-                "ratio", "peak MB", "over empty");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(12, '-').c_str(),
-                std::string(11, '-').c_str(), std::string(8, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(12, '-').c_str());
+    std::printf("| %-44s | %10s | %9s | %6s | %8s | %10s |%s\n", "action", "program ms", engine,
+                "ratio", "peak MB", "over empty", onServer ? " within |" : "");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s\n", std::string(46, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(12, '-').c_str(), onServer ? "--------|" : "");
     for (int i = 0; i < actions.size(); ++i) {
+        if (full.ms[i].empty())
+            continue; // left out on a server
         const double ms = median(full.ms[i]);
         const double peak = median(full.peakKb[i]) / 1024;
         const double growth = peak - median(bare.peakKb[i]) / 1024;
         const QByteArray name =
             (actions[i].name + (full.errors[i] ? QStringLiteral(" (error box!)") : QString()))
                 .toUtf8();
+        const double raw = full.rawMs[i].empty() ? 0 : median(full.rawMs[i]);
+        const char* within = !onServer                    ? ""
+                             : ms <= 1.5 * raw + kFrameMs ? "    yes |"
+                                                          : "     NO |";
         if (!full.rawMs[i].empty())
-            std::printf("| %-44s | %10.2f | %9.2f | %6.2f | %8.1f | %10.1f |\n", name.constData(),
-                        ms, median(full.rawMs[i]), median(full.ratio[i]), peak, growth);
+            std::printf("| %-44s | %10.2f | %9.2f | %6.2f | %8.1f | %10.1f |%s\n", name.constData(),
+                        ms, raw, median(full.ratio[i]), peak, growth, within);
         else
-            std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |\n", name.constData(), ms,
-                        "-", "-", peak, growth);
+            std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |%s\n", name.constData(), ms,
+                        "-", "-", peak, growth, within);
     }
     for (const auto& [action, pages] : full.pdfPages) {
         const double seconds = median(full.ms[action]) / 1000;
@@ -294,6 +413,10 @@ int runParent(const QStringList& args) {
     }
     if (!full.pdfPages.empty())
         std::printf("\n");
+    if (onServer)
+        std::printf("\nlibpq ms: the action's own SQL, as the program's store sends it to the "
+                    "server, run through libpq with every row received, in the same run.\nwithin: "
+                    "program ms at most 1.5 times libpq ms plus one frame (16.7 ms).\n");
     std::printf("\nSQLite ms: the action's own SQL prepared and stepped directly, in the same run; "
                 "'-' where the action needs none; for an export, the same rows stepped and written "
                 "as the same CSV bytes.\nratio: the median of each run's program time "

@@ -13,6 +13,7 @@
 #include "ui/RecordNavigator.h"
 #include "ui/Workspace.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ private slots:
     void secondDeskSeesTheFirstDesksNewEmployee();
     void serverRestartedWhileBothDesksWork();
     void importKeepsEveryRow();
+    void fileCareIsTheServersOwn();
 };
 
 namespace {
@@ -285,6 +287,23 @@ void DesksTest::importKeepsEveryRow() {
     }
     QCOMPARE(compared, copied);
     QVERIFY_THROWS_EXCEPTION(DbError, Schema::importFile(target.server(), source.databasePath()));
+}
+
+// Backups, restore and the check are the file's: on a server each command says who keeps
+// those, and asks for no file.
+void DesksTest::fileCareIsTheServersOwn() {
+    TestProgram program;
+    program.createDatabase();
+    MainWindow& main = program.startLoggedIn();
+    for (QAction* command :
+         {main.actionBackUpNow, main.actionRestoreBackup, main.actionCheckDatabase}) {
+        program.messages.clear();
+        command->trigger();
+        QCOMPARE(program.messages.errors().size(), 1);
+        QVERIFY(program.messages.errors().first().contains(QStringLiteral("pg_dump")));
+    }
+    QVERIFY(program.files.asked.isEmpty());
+    QVERIFY(!QFile::exists(program.databasePath()));
 }
 
 QTEST_MAIN(DesksTest)

@@ -48,6 +48,8 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void serverPasswordOthersCanReadIsRefused_data();
+    void serverPasswordOthersCanReadIsRefused();
     void firstRunGuidance_data();
     void firstRunGuidance();
     void logIn_data();
@@ -63,6 +65,39 @@ private slots:
     void openDataConnectionReportsInItsBox();
     void shutdownClosesTheDatabase();
 };
+
+void StartupTest::serverPasswordOthersCanReadIsRefused_data() {
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("others may read")
+        << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther) << true;
+    QTest::newRow("group may read")
+        << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) << true;
+    QTest::newRow("owner only") << int(QFile::ReadOwner | QFile::WriteOwner) << false;
+}
+
+// A server's password in a settings file others can read is not used: one box says what to do
+// and the program ends, without a try to connect.
+void StartupTest::serverPasswordOthersCanReadIsRefused() {
+    QFETCH(int, permissions);
+    QFETCH(bool, refused);
+    TestProgram program;
+    // Nothing listens on port 1: a connection would fail with its own message.
+    program.writeSettings({{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                           {QStringLiteral("Port"), QStringLiteral("1")},
+                           {QStringLiteral("Password"), QStringLiteral("secret")}});
+    QVERIFY(
+        QFile::setPermissions(program.locations.settingsPath(), QFile::Permissions(permissions)));
+    Vardeen& vardeen = program.start();
+    vardeen.show();
+    QCoreApplication::processEvents();
+    const QStringList errors = program.messages.errors();
+    QCOMPARE(errors.size(), refused ? 1 : 2);
+    QCOMPARE(errors.first().contains(QStringLiteral("chmod 600")), refused);
+    QVERIFY(!errors.first().contains(QStringLiteral("secret")));
+    QCOMPARE(program.endRequests, refused ? 1 : 0);
+    QCOMPARE(vardeen.login().isVisible(), !refused);
+}
 
 void StartupTest::firstRunGuidance_data() {
     QTest::addColumn<QString>("change");

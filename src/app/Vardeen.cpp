@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 Vardeen::Vardeen(Environment environment, bool loadSettings)
     : m_env(std::move(environment)) {
@@ -21,14 +22,21 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     runGuarded(*m_env.messages, [this] { createMissingDatabase(); });
     if (m_env.databaseFollowsClock)
         DatabaseClock::setSource([clock = m_env.clock] { return clock->now(); });
+    // Settings that may not be used end the program after one box: both windows would only
+    // fail to connect again.
+    m_refusal = m_env.settings.server.refusal;
+    if (!m_refusal.isEmpty())
+        m_env.messages->error(m_refusal);
     m_care = std::make_unique<DatabaseCare>(m_env);
     m_care->startCheck();
     m_login = std::make_unique<LoginWindow>(m_env);
-    m_login->runCreationHandler();
+    if (m_refusal.isEmpty())
+        m_login->runCreationHandler();
     m_main = std::make_unique<MainWindow>(m_env);
     m_lock = std::make_unique<InactivityLock>(*m_login, *m_main);
     m_care->attach(*m_main);
-    m_main->runCreationHandler();
+    if (m_refusal.isEmpty())
+        m_main->runCreationHandler();
     m_login->setOnLoggedIn([this] {
         m_main->show();
         m_lock->loggedIn();
@@ -52,6 +60,11 @@ void Vardeen::waitForBackgroundWork() {
 }
 
 void Vardeen::show() {
+    if (!m_refusal.isEmpty()) {
+        // Once the event loop runs, so the request is not lost.
+        QTimer::singleShot(0, [end = m_env.endProgram] { end(); });
+        return;
+    }
     m_login->show();
 }
 

@@ -40,6 +40,8 @@ private:
 
     Environment m_env;
     std::unique_ptr<DatabaseCare> m_care;
+    // Why the settings may not be used; the program then ends after saying so.
+    QString m_refusal;
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<InactivityLock> m_lock;
