@@ -257,14 +257,7 @@ void Connection::writeTransaction(const std::function<void()>& work) {
     }
     sqlite3* db = handle();
     if (m_writeDepth > 0 || !sqlite3_get_autocommit(db)) {
-        ++m_writeDepth;
-        try {
-            work();
-        } catch (...) {
-            --m_writeDepth;
-            throw;
-        }
-        --m_writeDepth;
+        joinWrite(work);
         return;
     }
     ensureTransaction();
@@ -290,17 +283,21 @@ void Connection::writeTransaction(const std::function<void()>& work) {
     }
 }
 
+void Connection::joinWrite(const std::function<void()>& work) {
+    ++m_writeDepth;
+    try {
+        work();
+    } catch (...) {
+        --m_writeDepth;
+        throw;
+    }
+    --m_writeDepth;
+}
+
 void Connection::serverWriteTransaction(const std::function<void()>& work) {
     ServerLink& link = server();
     if (m_writeDepth > 0) {
-        ++m_writeDepth;
-        try {
-            work();
-        } catch (...) {
-            --m_writeDepth;
-            throw;
-        }
-        --m_writeDepth;
+        joinWrite(work);
         return;
     }
     ensureTransaction();

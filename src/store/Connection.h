@@ -94,6 +94,8 @@ private:
     sqlite3* openHandle() const;
     void openServer();
     void serverWriteTransaction(const std::function<void()>& work);
+    // Runs work inside the write transaction already running.
+    void joinWrite(const std::function<void()>& work);
     void suspendAllDatasets();
     void rollbackWrite();
 
