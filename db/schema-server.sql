@@ -46,6 +46,11 @@ CREATE TABLE Employee (
 );
 -- Two desks may type the same new ID at once: the second is refused here.
 CREATE UNIQUE INDEX EmployeeIDNumber ON Employee (IDNumber);
+-- The searches compare lower(column) LIKE lower(term); on a C-collation database these indexes
+-- serve a term that starts with letters or digits.
+CREATE INDEX EmployeeLastNameLower ON Employee (lower(LastName));
+CREATE INDEX EmployeeIDNumberLower ON Employee (lower(IDNumber));
+CREATE INDEX EmployeeSSNumLower ON Employee (lower(SSNum));
 CREATE INDEX EmployeeStatus ON Employee (Status);
 CREATE INDEX EmployeePayroll ON Employee (Payroll);
 
@@ -132,6 +137,7 @@ CREATE TABLE EEOC (
     rowkey     bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 CREATE INDEX EEOCIDNumber ON EEOC (IDNumber);
+CREATE INDEX EEOCIDNumberLower ON EEOC (lower(IDNumber));
 CREATE INDEX EEOCActive ON EEOC (Active, Categories, Male, Female, Sex, Race);
 
 CREATE TABLE Setup (

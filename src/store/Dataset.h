@@ -18,6 +18,23 @@
 class Connection;
 struct sqlite3_stmt;
 
+// A dataset's rows on a server for one pass in order (an export): a keyed list's rows a batch
+// at a time by key, any other query's result whole.
+struct ServerRowStream {
+    // The next rows; an empty result after the last.
+    ServerResult nextBatch();
+
+    ServerLink* link = nullptr;
+    std::vector<qint64> keys;
+    size_t next = 0;
+    QByteArray batchSql;
+    QString sql;
+    ServerResult whole;
+    bool wholeTaken = false;
+    // The result column behind each column the dataset shows (known after the first batch).
+    std::vector<int> columns;
+};
+
 // A reusable query on one connection: SQL text, named parameters, rows fetched as they are
 // needed, a current row, fields read by name without regard to letter case, and the record
 // write (edit or append, assign, post, apply as one INSERT or UPDATE per changed row).
@@ -119,7 +136,7 @@ public:
     sqlite3_stmt* prepareRowStream(int& firstColumn);
     // On a server: the query's rows, in order, as the dataset shows them; the columns the
     // dataset shows, by their place in the result.
-    ServerResult serverRowStream(std::vector<int>& columns);
+    ServerRowStream serverRowStream();
 
 signals:
     void opened();

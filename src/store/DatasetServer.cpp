@@ -76,7 +76,7 @@ void takeColumns(const ServerResult& result, int first, const QString& sql,
     const QHash<QString, QString> spelled = ServerSql::spellings(sql);
     for (int c = first; c < result.columns(); ++c) {
         const QString raw = result.columnName(c);
-        if (raw == ServerSql::rowKeyName())
+        if (raw == ServerSql::rowKeyName() || raw.startsWith(QLatin1String("vardeen_")))
             continue;
         const QString name = spelled.value(raw.toLower(), raw);
         if (!index.contains(name.toLower()))
@@ -246,19 +246,58 @@ qint64 Dataset::writeOnServer(const QString& sql, const QVector<QVariant>& value
     return 0;
 }
 
-ServerResult Dataset::serverRowStream(std::vector<int>& columns) {
+ServerRowStream Dataset::serverRowStream() {
     Connection& conn = connection();
     conn.ensureTransaction();
+    ServerRowStream stream;
+    stream.link = &conn.server();
     const PlainSelect plain = PlainSelect::of(m_sql);
-    const ServerSql::Statement statement = ServerSql::translate(
-        plain.table.isEmpty() ? m_sql
-                              : QStringLiteral("SELECT %1 FROM %2%3")
-                                    .arg(plain.columns, plain.table, inKeyOrder(plain.rest)));
-    ServerResult result =
-        conn.server().exec(statement.text, namedValues(statement.params, m_params));
-    QStringList names;
-    QHash<QString, int> index;
-    columns.clear();
-    takeColumns(result, 0, m_sql, columns, names, index);
-    return result;
+    if (plain.table.isEmpty()) {
+        const ServerSql::Statement statement = ServerSql::translate(m_sql);
+        stream.whole = stream.link->exec(statement.text, namedValues(statement.params, m_params));
+        QStringList names;
+        QHash<QString, int> index;
+        takeColumns(stream.whole, 0, m_sql, stream.columns, names, index);
+        return stream;
+    }
+    // A keyed list: its keys, then its rows a batch at a time in that order, so an export of a
+    // long list holds one batch.
+    const ServerSql::Statement keys = ServerSql::translate(
+        QStringLiteral("SELECT rowid FROM %1%2").arg(plain.table, inKeyOrder(plain.rest)));
+    const ServerResult found = stream.link->exec(keys.text, namedValues(keys.params, m_params));
+    stream.keys.reserve(size_t(found.rows()));
+    for (int r = 0; r < found.rows(); ++r)
+        stream.keys.push_back(QByteArray(found.bytes(r, 0)).toLongLong());
+    stream.batchSql =
+        ServerSql::translate(
+            QStringLiteral("SELECT %1 FROM %2 JOIN unnest(CAST(? AS bigint[])) WITH ORDINALITY "
+                           "AS vardeen_batch(vardeen_key, vardeen_place) ON %2.rowid = "
+                           "vardeen_batch.vardeen_key ORDER BY vardeen_batch.vardeen_place")
+                .arg(plain.columns, plain.table))
+            .text;
+    stream.sql = m_sql;
+    return stream;
+}
+
+ServerResult ServerRowStream::nextBatch() {
+    constexpr size_t kExportBatch = 2000;
+    if (batchSql.isEmpty()) {
+        if (wholeTaken)
+            return ServerResult();
+        wholeTaken = true;
+        return whole;
+    }
+    if (next >= keys.size() && next > 0)
+        return ServerResult();
+    const std::vector<qint64> batch(keys.begin() + qsizetype(next),
+                                    keys.begin() +
+                                        qsizetype(std::min(keys.size(), next + kExportBatch)));
+    next += std::max<size_t>(batch.size(), 1);
+    ServerResult rows = link->exec(batchSql, {QVariant(QString::fromLatin1(keyList(batch)))});
+    if (columns.empty()) {
+        QStringList names;
+        QHash<QString, int> index;
+        takeColumns(rows, 0, sql, columns, names, index);
+    }
+    return rows;
 }

@@ -22,8 +22,9 @@ bool isAscii(const unsigned char* bytes, int size) {
 RowCursor::RowCursor(Dataset& dataset)
     : m_dataset(dataset) {
     if (dataset.connection().isServer()) {
-        m_rows = dataset.serverRowStream(m_serverColumns);
-        m_columns = int(m_serverColumns.size());
+        m_stream = std::make_unique<ServerRowStream>(dataset.serverRowStream());
+        m_rows = m_stream->nextBatch();
+        m_columns = int(m_stream->columns.size());
         return;
     }
     m_stmt = dataset.prepareRowStream(m_first);
@@ -36,8 +37,13 @@ RowCursor::~RowCursor() {
 }
 
 bool RowCursor::next() {
-    if (m_rows)
-        return ++m_row < m_rows.rows();
+    if (m_stream) {
+        while (m_rows && ++m_row >= m_rows.rows()) {
+            m_rows = m_stream->nextBatch();
+            m_row = -1;
+        }
+        return bool(m_rows);
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -47,8 +53,8 @@ bool RowCursor::next() {
 }
 
 QByteArrayView RowCursor::utf8(int column, QByteArray& scratch) const {
-    if (m_rows) {
-        const int at = m_serverColumns[size_t(column)];
+    if (m_stream) {
+        const int at = m_stream->columns[size_t(column)];
         if (m_rows.isNull(m_row, at))
             return QByteArrayView();
         const QByteArrayView raw(m_rows.bytes(m_row, at), m_rows.length(m_row, at));

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class Dataset;
+struct ServerRowStream;
 struct sqlite3_stmt;
 
 // A dataset's query stepped once from the start on a statement of its own, holding one row at
@@ -34,8 +36,8 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_first = 0;
     int m_columns = 0;
-    // On a server: the whole result, stepped row by row.
+    // On a server: the rows a batch at a time, stepped row by row.
+    std::unique_ptr<ServerRowStream> m_stream;
     ServerResult m_rows;
-    std::vector<int> m_serverColumns;
     int m_row = -1;
 };

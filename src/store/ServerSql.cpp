@@ -170,6 +170,31 @@ size_t operandEnd(const std::vector<Token>& tokens, size_t like) {
     return i;
 }
 
+// The column a LIKE at `like` tests, as first and last token (`Table.Column` or `Column`);
+// {0, 0} when the left side is anything else.
+std::pair<size_t, size_t> likeColumn(const std::vector<Token>& tokens, size_t like) {
+    auto before = [&](size_t at) -> size_t {
+        while (at > 0 && tokens[at - 1].kind == Kind::Space)
+            --at;
+        return at; // the solid token before is at - 1; 0 when there is none
+    };
+    size_t at = before(like);
+    if (at > 0 && isWord(tokens[at - 1], "NOT"))
+        at = before(at - 1);
+    if (at == 0)
+        return {0, 0};
+    const Token& last = tokens[at - 1];
+    if (last.kind != Kind::Word ||
+        isAnyWord(last, {"AND", "OR", "WHERE", "THEN", "ELSE", "WHEN", "CASE", "ON", "SELECT",
+                         "END", "ILIKE", "LIKE"}))
+        return {0, 0};
+    size_t first = at - 1;
+    if (first >= 2 && tokens[first - 1].text == QLatin1String(".") &&
+        tokens[first - 2].kind == Kind::Word)
+        first -= 2;
+    return {first, at - 1};
+}
+
 } // namespace
 
 namespace ServerSql {
@@ -200,7 +225,11 @@ Statement translate(const QString& sql) {
             text += termDescending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
         termDescending = termHasNulls = false;
     };
-    std::vector<size_t> escapeAt; // tokens before which ESCAPE '' goes
+    // Text that goes before a token (the end of a LIKE's operand).
+    std::vector<std::pair<size_t, QString>> insertions;
+    // Where each emitted token starts and ends in the text.
+    std::vector<qsizetype> startOf(tokens.size(), 0);
+    std::vector<qsizetype> endOf(tokens.size(), 0);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (orderDepth >= 0) {
@@ -227,9 +256,10 @@ Statement translate(const QString& sql) {
                     termHasNulls = true;
             }
         }
-        for (size_t at : escapeAt)
+        for (const auto& [at, inserted] : insertions)
             if (at == i)
-                text += QStringLiteral(" ESCAPE '' ");
+                text += inserted;
+        startOf[i] = text.size();
         switch (t.kind) {
         case Kind::Param: {
             const QString name = t.text.mid(1).toLower();
@@ -261,13 +291,20 @@ Statement translate(const QString& sql) {
         }
         case Kind::Word:
             if (isWord(t, "LIKE")) {
-                text += QStringLiteral("ILIKE");
                 const size_t end = operandEnd(tokens, i);
-                if (end >= tokens.size() || !isWord(tokens[end], "ESCAPE")) {
-                    if (end >= tokens.size())
-                        escapeAt.push_back(tokens.size());
-                    else
-                        escapeAt.push_back(end);
+                const bool escapes = end < tokens.size() && isWord(tokens[end], "ESCAPE");
+                const QString escape = escapes ? QString() : QStringLiteral(" ESCAPE '' ");
+                // A column on the left: lower() on both sides folds as ILIKE does on a C
+                // database, and an index on lower(column) serves a prefix.
+                const std::pair<size_t, size_t> column = likeColumn(tokens, i);
+                if (column.second > 0) {
+                    text.insert(endOf[column.second], QLatin1Char(')'));
+                    text.insert(startOf[column.first], QStringLiteral("lower("));
+                    text += QStringLiteral("LIKE lower(");
+                    insertions.emplace_back(end, QStringLiteral(")") + escape);
+                } else {
+                    text += QStringLiteral("ILIKE");
+                    insertions.emplace_back(end, escape);
                 }
             } else if (isWord(t, "rowid")) {
                 // Table.rowid names that table's key; a bare rowid the statement's table's.
@@ -292,12 +329,13 @@ Statement translate(const QString& sql) {
             text += t.text;
             break;
         }
+        endOf[i] = text.size();
     }
     if (orderDepth >= 0)
         endOrderTerm();
-    for (size_t at : escapeAt)
+    for (const auto& [at, inserted] : insertions)
         if (at >= tokens.size())
-            text += QStringLiteral(" ESCAPE ''");
+            text += inserted;
     out.text = text.toUtf8();
     return out;
 }

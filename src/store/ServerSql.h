@@ -10,8 +10,9 @@
 // - `:name` and `?` parameters become `$n` (a name used twice keeps one number);
 // - names in double quotes that the schema knows are folded to lower case, as PostgreSQL
 //   keeps unquoted names;
-// - LIKE ignores ASCII case (ILIKE on a C-collation database), and without ESCAPE a backslash
-//   is an ordinary character;
+// - LIKE ignores ASCII case: lower() on both sides when a column is tested (an index on
+//   lower(column) serves it), else ILIKE, both folding ASCII letters only on a C-collation
+//   database; without ESCAPE a backslash is an ordinary character;
 // - `rowid` is the table's key column: Employee's RecordNum, Attendance's QueryID, and the
 //   hidden identity column (rowKeyName) the other tables carry last;
 // - NULL sorts first in ascending order, as in SQLite;
