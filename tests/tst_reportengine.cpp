@@ -380,7 +380,7 @@ void ReportEngineTest::previewPaintsOnlyPagesInView() {
 // preview stays open and goes on painting.
 void ReportEngineTest::failedReadWhilePaintingIsShownOnce() {
     if (TestProgram::onServer())
-        QSKIP("a short report's rows come from a server in one batch, before a page paints");
+        QSKIP("on a server the report's rows come from one query, started before a page paints");
     addEmployees(300);
     auto report = fill(kListTemplate);
     ReadDenied denied(*m_program, *m_connection, QStringLiteral("Employee"));

@@ -18,20 +18,17 @@
 class Connection;
 struct sqlite3_stmt;
 
-// A dataset's rows on a server for one pass in order (an export): a keyed list's rows a batch
-// at a time by key, any other query's result whole.
+// A dataset's query on a server for one pass in order (an export, a printed report): on a link
+// of its own, a row at a time, so neither a long result is held whole nor the dataset's own
+// link kept busy.
 struct ServerRowStream {
-    // The next rows; an empty result after the last.
-    ServerResult nextBatch();
+    // Steps to the next row; false after the last.
+    bool next();
 
-    ServerLink* link = nullptr;
-    std::vector<qint64> keys;
-    size_t next = 0;
-    QByteArray batchSql;
-    QString sql;
-    ServerResult whole;
-    bool wholeTaken = false;
-    // The result column behind each column the dataset shows (known after the first batch).
+    std::unique_ptr<ServerLink> link;
+    ServerResult row;
+    bool firstPending = true;
+    // The result column behind each column the dataset shows.
     std::vector<int> columns;
 };
 
@@ -136,7 +133,7 @@ public:
     sqlite3_stmt* prepareRowStream(int& firstColumn);
     // On a server: the query's rows, in order, as the dataset shows them; the columns the
     // dataset shows, by their place in the result.
-    ServerRowStream serverRowStream();
+    std::unique_ptr<ServerRowStream> serverRowStream();
 
 signals:
     void opened();

@@ -246,58 +246,29 @@ qint64 Dataset::writeOnServer(const QString& sql, const QVector<QVariant>& value
     return 0;
 }
 
-ServerRowStream Dataset::serverRowStream() {
+std::unique_ptr<ServerRowStream> Dataset::serverRowStream() {
     Connection& conn = connection();
     conn.ensureTransaction();
-    ServerRowStream stream;
-    stream.link = &conn.server();
     const PlainSelect plain = PlainSelect::of(m_sql);
-    if (plain.table.isEmpty()) {
-        const ServerSql::Statement statement = ServerSql::translate(m_sql);
-        stream.whole = stream.link->exec(statement.text, namedValues(statement.params, m_params));
-        QStringList names;
-        QHash<QString, int> index;
-        takeColumns(stream.whole, 0, m_sql, stream.columns, names, index);
-        return stream;
-    }
-    // A keyed list: its keys, then its rows a batch at a time in that order, so an export of a
-    // long list holds one batch.
-    const ServerSql::Statement keys = ServerSql::translate(
-        QStringLiteral("SELECT rowid FROM %1%2").arg(plain.table, inKeyOrder(plain.rest)));
-    const ServerResult found = stream.link->exec(keys.text, namedValues(keys.params, m_params));
-    stream.keys.reserve(size_t(found.rows()));
-    for (int r = 0; r < found.rows(); ++r)
-        stream.keys.push_back(QByteArray(found.bytes(r, 0)).toLongLong());
-    stream.batchSql =
-        ServerSql::translate(
-            QStringLiteral("SELECT %1 FROM %2 JOIN unnest(CAST(? AS bigint[])) WITH ORDINALITY "
-                           "AS vardeen_batch(vardeen_key, vardeen_place) ON %2.rowid = "
-                           "vardeen_batch.vardeen_key ORDER BY vardeen_batch.vardeen_place")
-                .arg(plain.columns, plain.table))
-            .text;
-    stream.sql = m_sql;
+    const ServerSql::Statement statement = ServerSql::translate(
+        plain.table.isEmpty() ? m_sql
+                              : QStringLiteral("SELECT %1 FROM %2%3")
+                                    .arg(plain.columns, plain.table, inKeyOrder(plain.rest)));
+    auto stream = std::make_unique<ServerRowStream>();
+    stream->link = std::make_unique<ServerLink>(conn.server().settings());
+    stream->link->connect();
+    stream->link->startRows(statement.text, namedValues(statement.params, m_params));
+    stream->row = stream->link->nextRow();
+    QStringList names;
+    QHash<QString, int> index;
+    takeColumns(stream->row, 0, m_sql, stream->columns, names, index);
     return stream;
 }
 
-ServerResult ServerRowStream::nextBatch() {
-    constexpr size_t kExportBatch = 2000;
-    if (batchSql.isEmpty()) {
-        if (wholeTaken)
-            return ServerResult();
-        wholeTaken = true;
-        return whole;
-    }
-    if (next >= keys.size() && next > 0)
-        return ServerResult();
-    const std::vector<qint64> batch(keys.begin() + qsizetype(next),
-                                    keys.begin() +
-                                        qsizetype(std::min(keys.size(), next + kExportBatch)));
-    next += std::max<size_t>(batch.size(), 1);
-    ServerResult rows = link->exec(batchSql, {QVariant(QString::fromLatin1(keyList(batch)))});
-    if (columns.empty()) {
-        QStringList names;
-        QHash<QString, int> index;
-        takeColumns(rows, 0, sql, columns, names, index);
-    }
-    return rows;
+bool ServerRowStream::next() {
+    if (firstPending)
+        firstPending = false;
+    else if (row.rows() == 1)
+        row = link->nextRow();
+    return row.rows() == 1;
 }

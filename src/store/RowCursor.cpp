@@ -22,8 +22,7 @@ bool isAscii(const unsigned char* bytes, int size) {
 RowCursor::RowCursor(Dataset& dataset)
     : m_dataset(dataset) {
     if (dataset.connection().isServer()) {
-        m_stream = std::make_unique<ServerRowStream>(dataset.serverRowStream());
-        m_rows = m_stream->nextBatch();
+        m_stream = dataset.serverRowStream();
         m_columns = int(m_stream->columns.size());
         return;
     }
@@ -37,13 +36,8 @@ RowCursor::~RowCursor() {
 }
 
 bool RowCursor::next() {
-    if (m_stream) {
-        while (m_rows && ++m_row >= m_rows.rows()) {
-            m_rows = m_stream->nextBatch();
-            m_row = -1;
-        }
-        return bool(m_rows);
-    }
+    if (m_stream)
+        return m_stream->next();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -55,21 +49,21 @@ bool RowCursor::next() {
 QByteArrayView RowCursor::utf8(int column, QByteArray& scratch) const {
     if (m_stream) {
         const int at = m_stream->columns[size_t(column)];
-        if (m_rows.isNull(m_row, at))
+        if (m_stream->row.isNull(0, at))
             return QByteArrayView();
-        const QByteArrayView raw(m_rows.bytes(m_row, at), m_rows.length(m_row, at));
+        const QByteArrayView raw(m_stream->row.bytes(0, at), m_stream->row.length(0, at));
         const QByteArray text = QByteArray::fromRawData(raw.data(), raw.size());
-        switch (ServerTypes::kindOf(m_rows.typeOf(at), text)) {
+        switch (ServerTypes::kindOf(m_stream->row.typeOf(at), text)) {
         case ServerTypes::Kind::Text:
             return raw; // the server holds valid UTF-8 only
         case ServerTypes::Kind::Integer:
-            if (m_rows.typeOf(at) != 16)
+            if (m_stream->row.typeOf(at) != 16)
                 return raw;
             break;
         default:
             break;
         }
-        scratch = m_rows.value(m_row, at).toString().toUtf8();
+        scratch = m_stream->row.value(0, at).toString().toUtf8();
         return scratch;
     }
     const int at = m_first + column;

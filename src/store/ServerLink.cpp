@@ -247,26 +247,37 @@ bool ServerLink::inTransaction() const {
            PQtransactionStatus(m_conn) != PQTRANS_UNKNOWN;
 }
 
-ServerResult ServerLink::exec(const QByteArray& sql, const QVector<QVariant>& values) {
-    reconnectIfLost();
-    std::vector<QByteArray> texts;
-    std::vector<const char*> pointers;
-    texts.reserve(size_t(values.size()));
-    for (const QVariant& value : values) {
-        if (value.isNull() || !value.isValid()) {
-            texts.emplace_back();
-            pointers.push_back(nullptr);
-        } else {
-            texts.push_back(parameterText(value));
-            pointers.push_back(texts.back().constData());
+namespace {
+
+// Parameters as libpq takes them: text, or a null pointer for NULL.
+struct ParameterTexts {
+    explicit ParameterTexts(const QVector<QVariant>& values) {
+        texts.reserve(size_t(values.size()));
+        for (const QVariant& value : values) {
+            const bool null = value.isNull() || !value.isValid();
+            texts.push_back(null ? QByteArray() : parameterText(value));
+            pointers.push_back(null ? nullptr : texts.back().constData());
         }
     }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+};
+
+} // namespace
+
+ServerResult ServerLink::exec(const QByteArray& sql, const QVector<QVariant>& values) {
+    reconnectIfLost();
+    const ParameterTexts parameters(values);
     PGresult* raw = PQexecParams(m_conn, sql.constData(), int(values.size()), nullptr,
-                                 pointers.data(), nullptr, nullptr, 0);
+                                 parameters.pointers.data(), nullptr, nullptr, 0);
     ServerResult result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
+    fail(raw);
+}
+
+void ServerLink::fail(pg_result* raw) const {
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(lostMessage());
     const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
@@ -278,4 +289,26 @@ ServerResult ServerLink::exec(const QByteArray& sql, const QVector<QVariant>& va
                                      "this action was saved (%1).")
                           .arg(serverMessage(raw, m_conn)));
     throw DbError(serverMessage(raw, m_conn));
+}
+
+void ServerLink::startRows(const QByteArray& sql, const QVector<QVariant>& values) {
+    reconnectIfLost();
+    const ParameterTexts parameters(values);
+    if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr,
+                           parameters.pointers.data(), nullptr, nullptr, 0))
+        fail(nullptr);
+    PQsetSingleRowMode(m_conn);
+}
+
+ServerResult ServerLink::nextRow() {
+    ServerResult result(PQgetResult(m_conn));
+    const ExecStatusType status = result ? PQresultStatus(result.raw()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_SINGLE_TUPLE)
+        return result;
+    // The end, or a failure: the connection is ready again once every result is taken.
+    while (PGresult* rest = PQgetResult(m_conn))
+        PQclear(rest);
+    if (status == PGRES_TUPLES_OK)
+        return result;
+    fail(result.raw());
 }
