@@ -913,7 +913,8 @@ void EmployeeTabTest::largeDatabaseStaysLazy() {
         "HireDate, Status, Active) SELECT i, CAST(100000 + i AS TEXT), 'F' || i, "
         "CASE i % 3 WHEN 0 THEN 'Smith' || i WHEN 1 THEN 'Jones' || i ELSE 'Brown' || i END, "
         "substr(CAST(i % 1000 + 1000 AS TEXT), 2, 3) || '-' || substr(CAST(i % 100 + 100 AS TEXT), "
-        "2, 2) || '-' || substr(CAST(i % 10000 + 10000 AS TEXT), 2, 4), '06/01/1980', '03/15/2010', "
+        "2, 2) || '-' || substr(CAST(i % 10000 + 10000 AS TEXT), 2, 4), '06/01/1980', "
+        "'03/15/2010', "
         "'Active', 'Active' FROM n"));
     Running run(program);
     EmployeeTab& tab = run.tab;
