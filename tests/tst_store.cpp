@@ -36,6 +36,7 @@ private slots:
     void textRoundTripsExactly();
     void rowsAreFetchedLazily();
     void rowsSteppedPastReadAsStored();
+    void groupedRowsAreFetchedAsShown();
     void removeIsPendingUntilApplied_data();
     void removeIsPendingUntilApplied();
     void gridShowsDatasetByPosition();
@@ -428,6 +429,26 @@ void StoreTest::rowsSteppedPastReadAsStored() {
     QCOMPARE(m_program->scalar(QStringLiteral("SELECT LastName FROM Employee WHERE "
                                               "RecordNum = 2500")),
              QVariant(QStringLiteral("Edited")));
+}
+
+// A list that is not keyed (a grouping) also reads its rows as they are needed, and holds
+// nothing that keeps another desk or program from writing meanwhile.
+void StoreTest::groupedRowsAreFetchedAsShown() {
+    addPromotions(300);
+    Dataset query(*m_connection, QStringLiteral("q"));
+    query.setSql(QStringLiteral("SELECT QueryID, count(*) AS n FROM Promotions GROUP BY QueryID "
+                                "ORDER BY QueryID"));
+    query.open();
+    QVERIFY(query.fetchedRowCount() <= 64);
+    QVERIFY(!query.allFetched());
+    m_program->exec(QStringLiteral("DELETE FROM Promotions"));
+    QCOMPARE(m_program->scalar(QStringLiteral("SELECT count(*) FROM Promotions")).toInt(), 0);
+    query.last();
+    QCOMPARE(query.fetchedRowCount(), 300);
+    QVERIFY(query.allFetched());
+    QCOMPARE(query.valueAt(299, 0).toInt(), 300);
+    QCOMPARE(query.valueAt(150, 1).toInt(), 1);
+    query.close();
 }
 
 void StoreTest::removeIsPendingUntilApplied_data() {

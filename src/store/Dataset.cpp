@@ -158,6 +158,7 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
 
 Dataset::~Dataset() {
     finalizeStatement();
+    closeServerCursor();
     if (m_reread)
         sqlite3_finalize(m_reread);
     if (m_connection)
@@ -320,6 +321,7 @@ void Dataset::resume() {
 void Dataset::close() {
     const bool wasOpen = isOpen();
     finalizeStatement();
+    closeServerCursor();
     m_server.reset();
     m_suspended = false;
     m_stepped = 0;

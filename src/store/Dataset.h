@@ -182,6 +182,8 @@ private:
     // Shows the first row of a query just run.
     void showFirstRow();
     bool fetchServerRow();
+    void fetchFromCursor(int count);
+    void closeServerCursor();
     int serverRowsLeft() const;
     QByteArray readServerRows(int row) const;
     int execOnServer();

@@ -12,11 +12,14 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // Rows read from the server at once when a view shows a row not read yet.
 constexpr int kServerBatch = 64;
+// Rows of an unkeyed query fetched at once past the first.
+constexpr int kServerCursorBatch = 1000;
 
 QByteArray packServerRow(const ServerResult& result, int row, const std::vector<int>& columns) {
     QVarLengthArray<RowPacking::Cell, 64> cells(qsizetype(columns.size()));
@@ -153,9 +156,23 @@ void Dataset::openOnServer() {
                                  : packServerRow(rows, it.value(), state->columns));
         }
     } else {
+        // The rows are fetched as shown from a cursor kept past the statement's own
+        // transaction, so the server holds the result and no lock while the clerk looks.
+        static int cursors = 0;
+        state->cursor = "vardeen_rows_" + QByteArray::number(++cursors);
         const ServerSql::Statement statement = ServerSql::translate(m_sql);
-        state->result = link.exec(statement.text, namedValues(statement.params, m_params));
-        takeColumns(state->result, 0, m_sql, state->columns, m_columns, m_columnIndex);
+        link.exec("DECLARE " + state->cursor + " NO SCROLL CURSOR WITH HOLD FOR " + statement.text,
+                  namedValues(statement.params, m_params));
+        m_server = std::move(state);
+        try {
+            fetchFromCursor(kServerBatch);
+        } catch (...) {
+            closeServerCursor();
+            m_server.reset();
+            throw;
+        }
+        takeColumns(m_server->result, 0, m_sql, m_server->columns, m_columns, m_columnIndex);
+        state = std::move(m_server);
     }
     m_server = std::move(state);
     showFirstRow();
@@ -164,7 +181,29 @@ void Dataset::openOnServer() {
 int Dataset::serverRowsLeft() const {
     if (m_hasRowid)
         return int(m_server->keys.size() - m_server->nextKey);
-    return m_server->result ? m_server->result.rows() - m_server->nextRow : 0;
+    // Rows still on the server count as one until fetched.
+    return (m_server->result ? m_server->result.rows() - m_server->nextRow : 0) +
+           (m_server->cursor.isEmpty() ? 0 : 1);
+}
+
+void Dataset::fetchFromCursor(int count) {
+    ServerState& state = *m_server;
+    state.result =
+        connection().server().exec("FETCH " + QByteArray::number(count) + " FROM " + state.cursor);
+    state.nextRow = 0;
+    if (state.result.rows() < count)
+        closeServerCursor();
+}
+
+void Dataset::closeServerCursor() {
+    if (!m_server || m_server->cursor.isEmpty())
+        return;
+    const QByteArray cursor = std::exchange(m_server->cursor, QByteArray());
+    try {
+        connection().server().exec("CLOSE " + cursor);
+    } catch (const DbError&) {
+        // A lost connection took the cursor with it.
+    }
 }
 
 bool Dataset::fetchServerRow() {
@@ -180,6 +219,8 @@ bool Dataset::fetchServerRow() {
         }
         return true;
     }
+    if ((!state.result || state.nextRow >= state.result.rows()) && !state.cursor.isEmpty())
+        fetchFromCursor(kServerCursorBatch);
     if (!state.result || state.nextRow >= state.result.rows()) {
         state.result = ServerResult();
         return false;
