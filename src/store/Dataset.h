@@ -186,6 +186,11 @@ private:
     void closeServerCursor();
     int serverRowsLeft() const;
     QByteArray readServerRows(int row) const;
+    // Keeps the rows read by key (the batch query's result) at their positions; a key the
+    // result lacks (the row was removed) reads as empty.
+    void rememberServerRows(const ServerResult& rows, const std::vector<qint64>& keys,
+                            const std::vector<int>& positions,
+                            const std::vector<int>& columns) const;
     int execOnServer();
     qint64 writeOnServer(const QString& sql, const QVector<QVariant>& values, bool expectRow,
                          bool returnsKey);

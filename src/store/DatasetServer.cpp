@@ -144,17 +144,12 @@ void Dataset::openOnServer() {
         const ServerResult rows =
             link.exec(state->batchSql, {QVariant(QString::fromLatin1(keyList(first)))});
         takeColumns(rows, 1, m_sql, state->columns, m_columns, m_columnIndex);
-        QHash<qint64, int> byKey;
-        for (int r = 0; r < rows.rows(); ++r)
-            byKey.insert(QByteArray(rows.bytes(r, 0)).toLongLong(), r);
         m_table = plain.table;
         m_hasRowid = true;
-        for (size_t i = 0; i < first.size(); ++i) {
-            const auto it = byKey.constFind(first[i]);
-            remember(int(i), it == byKey.constEnd()
-                                 ? RowPacking::nullRow(fieldCount())
-                                 : packServerRow(rows, it.value(), state->columns));
-        }
+        std::vector<int> positions(first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            positions[i] = int(i);
+        rememberServerRows(rows, first, positions, state->columns);
     } else {
         // The rows are fetched as shown from a cursor kept past the statement's own
         // transaction, so the server holds the result and no lock while the clerk looks.
@@ -246,21 +241,22 @@ QByteArray Dataset::readServerRows(int row) const {
     }
     const ServerResult rows = connection().server().exec(
         m_server->batchSql, {QVariant(QString::fromLatin1(keyList(keys)))});
+    rememberServerRows(rows, keys, positions, m_server->columns);
+    return m_decoded.value(row);
+}
+
+void Dataset::rememberServerRows(const ServerResult& rows, const std::vector<qint64>& keys,
+                                 const std::vector<int>& positions,
+                                 const std::vector<int>& columns) const {
     QHash<qint64, int> byKey;
     for (int r = 0; r < rows.rows(); ++r)
         byKey.insert(QByteArray(rows.bytes(r, 0)).toLongLong(), r);
-    QByteArray asked;
     for (size_t i = 0; i < keys.size(); ++i) {
         const auto it = byKey.constFind(keys[i]);
         // A row removed since its key was read reads as empty.
-        QByteArray packed = it == byKey.constEnd()
-                                ? RowPacking::nullRow(fieldCount())
-                                : packServerRow(rows, it.value(), m_server->columns);
-        if (positions[i] == row)
-            asked = packed;
-        remember(positions[i], std::move(packed));
+        remember(positions[i], it == byKey.constEnd() ? RowPacking::nullRow(fieldCount())
+                                                      : packServerRow(rows, it.value(), columns));
     }
-    return asked;
 }
 
 int Dataset::execOnServer() {

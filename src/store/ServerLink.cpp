@@ -9,8 +9,9 @@
 
 namespace {
 
-// How long a write waits for another desk's write to finish before it gives up.
-constexpr const char* kLockWait = "5s";
+// How long a write waits for another desk's write to finish before it gives up; set again
+// after a reconnection, which starts a new session.
+constexpr const char* kSessionSetup = "SET lock_timeout = '5s'";
 
 QByteArray parameterText(const QVariant& value) {
     switch (value.typeId()) {
@@ -224,8 +225,7 @@ void ServerLink::connect() {
         throw DbError(QStringLiteral("Cannot connect to %1: %2").arg(describe(), why));
     }
     m_conn = conn;
-    // A write that meets another desk's lock waits this long, then fails as busy.
-    exec(QByteArrayLiteral("SET lock_timeout = '") + kLockWait + "'");
+    exec(kSessionSetup);
 }
 
 void ServerLink::reconnectIfLost() {
@@ -239,7 +239,7 @@ void ServerLink::reconnectIfLost() {
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QStringLiteral("Cannot connect to %1: %2")
                           .arg(describe(), QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
-    exec(QByteArrayLiteral("SET lock_timeout = '") + kLockWait + "'");
+    exec(kSessionSetup);
 }
 
 bool ServerLink::inTransaction() const {
