@@ -19,15 +19,18 @@ class Connection;
 struct sqlite3_stmt;
 
 // A dataset's query on a server for one pass in order (an export, a printed report): on a link
-// of its own, a row at a time, so neither a long result is held whole nor the dataset's own
-// link kept busy.
+// of its own, from a cursor read a thousand rows at a time, so neither a long result is held
+// whole nor the dataset's own link kept busy.
 struct ServerRowStream {
     // Steps to the next row; false after the last.
     bool next();
 
     std::unique_ptr<ServerLink> link;
-    ServerResult row;
-    bool firstPending = true;
+    // The rows fetched last, and the current one among them.
+    ServerResult rows;
+    int at = -1;
+    // Whether the cursor has rows not fetched yet.
+    bool more = true;
     // The result column behind each column the dataset shows.
     std::vector<int> columns;
 };

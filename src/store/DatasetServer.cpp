@@ -294,18 +294,26 @@ std::unique_ptr<ServerRowStream> Dataset::serverRowStream() {
     auto stream = std::make_unique<ServerRowStream>();
     stream->link = std::make_unique<ServerLink>(conn.server().settings());
     stream->link->connect();
-    stream->link->startRows(statement.text, namedValues(statement.params, m_params));
-    stream->row = stream->link->nextRow();
+    // A cursor lives in a transaction: the link's own, ended when the link closes. Batches
+    // cost one result each, where single rows would cost one per row.
+    stream->link->exec(QByteArrayLiteral("BEGIN READ ONLY"));
+    stream->link->exec("DECLARE vardeen_stream NO SCROLL CURSOR FOR " + statement.text,
+                       namedValues(statement.params, m_params));
+    stream->next();
+    stream->at = -1;
     QStringList names;
     QHash<QString, int> index;
-    takeColumns(stream->row, 0, m_sql, stream->columns, names, index);
+    takeColumns(stream->rows, 0, m_sql, stream->columns, names, index);
     return stream;
 }
 
 bool ServerRowStream::next() {
-    if (firstPending)
-        firstPending = false;
-    else if (row.rows() == 1)
-        row = link->nextRow();
-    return row.rows() == 1;
+    if (++at < rows.rows())
+        return true;
+    if (!more)
+        return false;
+    rows = link->exec("FETCH " + QByteArray::number(kServerCursorBatch) + " FROM vardeen_stream");
+    more = rows.rows() == kServerCursorBatch;
+    at = 0;
+    return rows.rows() > 0;
 }

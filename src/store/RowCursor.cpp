@@ -49,21 +49,23 @@ bool RowCursor::next() {
 QByteArrayView RowCursor::utf8(int column, QByteArray& scratch) const {
     if (m_stream) {
         const int at = m_stream->columns[size_t(column)];
-        if (m_stream->row.isNull(0, at))
+        const ServerResult& rows = m_stream->rows;
+        const int row = m_stream->at;
+        if (rows.isNull(row, at))
             return QByteArrayView();
-        const QByteArrayView raw(m_stream->row.bytes(0, at), m_stream->row.length(0, at));
+        const QByteArrayView raw(rows.bytes(row, at), rows.length(row, at));
         const QByteArray text = QByteArray::fromRawData(raw.data(), raw.size());
-        switch (ServerTypes::kindOf(m_stream->row.typeOf(at), text)) {
+        switch (ServerTypes::kindOf(rows.typeOf(at), text)) {
         case ServerTypes::Kind::Text:
             return raw; // the server holds valid UTF-8 only
         case ServerTypes::Kind::Integer:
-            if (m_stream->row.typeOf(at) != 16)
+            if (rows.typeOf(at) != 16)
                 return raw;
             break;
         default:
             break;
         }
-        scratch = m_stream->row.value(0, at).toString().toUtf8();
+        scratch = rows.value(row, at).toString().toUtf8();
         return scratch;
     }
     const int at = m_first + column;

@@ -36,6 +36,6 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_first = 0;
     int m_columns = 0;
-    // On a server: the rows one at a time.
+    // On a server: the rows a batch at a time.
     std::unique_ptr<ServerRowStream> m_stream;
 };

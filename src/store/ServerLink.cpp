@@ -291,24 +291,3 @@ void ServerLink::fail(pg_result* raw) const {
     throw DbError(serverMessage(raw, m_conn));
 }
 
-void ServerLink::startRows(const QByteArray& sql, const QVector<QVariant>& values) {
-    reconnectIfLost();
-    const ParameterTexts parameters(values);
-    if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr,
-                           parameters.pointers.data(), nullptr, nullptr, 0))
-        fail(nullptr);
-    PQsetSingleRowMode(m_conn);
-}
-
-ServerResult ServerLink::nextRow() {
-    ServerResult result(PQgetResult(m_conn));
-    const ExecStatusType status = result ? PQresultStatus(result.raw()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_SINGLE_TUPLE)
-        return result;
-    // The end, or a failure: the connection is ready again once every result is taken.
-    while (PGresult* rest = PQgetResult(m_conn))
-        PQclear(rest);
-    if (status == PGRES_TUPLES_OK)
-        return result;
-    fail(result.raw());
-}

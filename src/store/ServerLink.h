@@ -57,12 +57,6 @@ public:
     // Runs one statement with its parameters sent as text of no declared type, so the server
     // takes each parameter's type from where it stands.
     ServerResult exec(const QByteArray& sql, const QVector<QVariant>& values = {});
-    // Starts a query whose rows then come one at a time (nextRow), so a long result is never
-    // held whole; the link runs nothing else until the last row is taken.
-    void startRows(const QByteArray& sql, const QVector<QVariant>& values);
-    // The next row as a result of one row; after the last, a result of none (with the
-    // columns). Throws DbError.
-    ServerResult nextRow();
     // Runs several statements at once (a schema), without parameters.
     void execScript(const QByteArray& sql);
     bool inTransaction() const;
