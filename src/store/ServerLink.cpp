@@ -290,4 +290,3 @@ void ServerLink::fail(pg_result* raw) const {
                           .arg(serverMessage(raw, m_conn)));
     throw DbError(serverMessage(raw, m_conn));
 }
-
