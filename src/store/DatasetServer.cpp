@@ -299,6 +299,7 @@ std::unique_ptr<ServerRowStream> Dataset::serverRowStream() {
     stream->link->exec(QByteArrayLiteral("BEGIN READ ONLY"));
     stream->link->exec("DECLARE vardeen_stream NO SCROLL CURSOR FOR " + statement.text,
                        namedValues(statement.params, m_params));
+    // The first batch brings the columns' names; the cursor's first next() shows its first row.
     stream->next();
     stream->at = -1;
     QStringList names;
