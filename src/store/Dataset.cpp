@@ -644,7 +644,31 @@ void Dataset::edit() {
         return;
     }
     m_buffer = rowValues(m_current);
+    m_readValues = m_buffer;
     m_state = State::Edit;
+}
+
+void Dataset::editAsShown(const ShownRow& shown) {
+    if (m_current < 0 || m_state == State::Insert || m_changes.count(m_current))
+        throw DbError(QStringLiteral("There is no stored record to edit"));
+    edit();
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const auto value = shown.constFind(m_columns[column].toLower());
+        if (value == shown.constEnd())
+            continue;
+        m_buffer[column] = value.value();
+        m_readValues[column] = value.value();
+    }
+}
+
+Dataset::ShownRow Dataset::shownRow() const {
+    ShownRow row;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const QString key = m_columns[column].toLower();
+        if (!row.contains(key))
+            row.insert(key, value(m_columns[column]));
+    }
+    return row;
 }
 
 void Dataset::append() {
@@ -666,11 +690,10 @@ void Dataset::setField(const QString& name, const QVariant& value) {
 
 void Dataset::post() {
     if (m_state == State::Edit) {
-        const QVector<QVariant> current = rowValues(m_current);
-        if (current != m_buffer) {
+        if (m_readValues != m_buffer) {
             auto it = m_changes.find(m_current);
             if (it == m_changes.end())
-                m_changes.emplace(m_current, Change{m_buffer, current, false});
+                m_changes.emplace(m_current, Change{m_buffer, m_readValues, false});
             else
                 it->second.values = m_buffer;
         }

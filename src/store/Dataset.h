@@ -99,8 +99,18 @@ public:
     bool isNull(const QString& name) const { return value(name).isNull(); }
     QVariant valueAt(int row, int column) const;
 
+    // A record as the clerk was shown it: its values by lower-case column name.
+    using ShownRow = QHash<QString, QVariant>;
+    // The current row (in edit mode: as assigned so far).
+    ShownRow shownRow() const;
+
     // Editing. edit() on a dataset without a current row appends instead.
     void edit();
+    // edit() of the current row as the clerk was shown it, which may be older than what is
+    // stored now: a write then changes only the columns assigned another value than shown, and
+    // is refused when one of them no longer holds its shown value. A column that another desk
+    // changed meanwhile and the clerk left alone keeps the other desk's value.
+    void editAsShown(const ShownRow& shown);
     void append();
     void setField(const QString& name, const QVariant& value);
     void post();
@@ -232,5 +242,7 @@ private:
     bool m_eof = true;
     State m_state = State::Inactive;
     QVector<QVariant> m_buffer;
+    // The edited row's values as read (or as shown), which the write compares and guards with.
+    QVector<QVariant> m_readValues;
     std::unique_ptr<ServerState> m_server;
 };
