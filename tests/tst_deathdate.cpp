@@ -132,6 +132,8 @@ private slots:
     void changeDeathOk();
     void okRefusedWhenNotDeceased();
     void deathPanelHidesOnTabChange();
+    void anotherDesksChange_data();
+    void anotherDesksChange();
 };
 
 void DeathDateTest::panelsAtStart() {
@@ -421,3 +423,62 @@ void DeathDateTest::deathPanelHidesOnTabChange() {
 
 QTEST_MAIN(DeathDateTest)
 #include "tst_deathdate.moc"
+
+void DeathDateTest::anotherDesksChange_data() {
+    QTest::addColumn<bool>("reportsPanel");
+    QTest::addColumn<QString>("otherDesk");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("edit tab: date changed meanwhile")
+        << false << "DeathDate = '01/15/2024', ISODeathDate = '2024-01-15'" << true;
+    QTest::newRow("edit tab: status changed meanwhile")
+        << false << "Status = 'Retired', Retired = 'Retired', Active = NULL" << true;
+    QTest::newRow("edit tab: another field changed meanwhile") << false << "City = 'Ames'" << false;
+    QTest::newRow("reports tab: date changed meanwhile")
+        << true << "DeathDate = '01/15/2024', ISODeathDate = '2024-01-15'" << true;
+    QTest::newRow("reports tab: another field changed meanwhile")
+        << true << "City = 'Ames'" << false;
+}
+
+// Another desk (the test's own connection) changes the employee while a death-date panel shows
+// it. A date or status the clerk did not see is not overwritten: the write is refused, nothing
+// of it is stored, and no box or message tells of a date that was not stored. A change of
+// another field does not stand in the way.
+void DeathDateTest::anotherDesksChange() {
+    QFETCH(bool, reportsPanel);
+    QFETCH(QString, otherDesk);
+    QFETCH(bool, refused);
+    Program p(QStringLiteral("12/30/2023"));
+    p.start();
+    const QString id = QStringLiteral("1001");
+    p.showOnEditTab(id);
+    DateEdit* box = p.edit->Deathdate;
+    QAbstractButton* write = p.edit->UpdateBtn;
+    p.chooseStatus(kDeceased);
+    if (reportsPanel) {
+        p.openChangeDeathDate();
+        QVERIFY(p.reports->DeathPanel->isVisible());
+        box = p.reports->DeathEdit1;
+        write = p.reports->ChangeDeathOK;
+    } else {
+        p.edit->Panel6->show();
+    }
+    p.program.exec(QStringLiteral("UPDATE Employee SET %1 WHERE IDNumber = '1001'").arg(otherDesk));
+    p.typeDate(box, QStringLiteral("1/5/2024"));
+    p.program.messages.clear();
+    p.click(write);
+
+    if (refused) {
+        QCOMPARE(p.program.messages.errors(),
+                 QStringList{p.ws->connection.changedMeanwhileMessage()});
+        QCOMPARE(p.texts(), p.program.messages.errors());
+        QCOMPARE(box->text(), QStringLiteral("1/5/2024"));
+        QCOMPARE(p.stored(QStringLiteral("City")), QVariant());
+        QVERIFY(p.stored(QStringLiteral("DeathDate")) != QVariant("01/05/2024"));
+        QVERIFY(p.stored(QStringLiteral("DeathDate")) != QVariant("1/5/2024"));
+        return;
+    }
+    QCOMPARE(p.program.messages.errors(), QStringList());
+    QCOMPARE(p.stored(QStringLiteral("City")), QVariant("Ames"));
+    QCOMPARE(p.stored(QStringLiteral("ISODeathDate")), QVariant("2024-01-05"));
+    QCOMPARE(p.stored(QStringLiteral("Status")), text(reportsPanel ? "Active" : "Deceased"));
+}

@@ -151,6 +151,8 @@ private slots:
     void writeDerivesIsoTwins();
     void writeKeepsWhatWasNotEdited_data();
     void writeKeepsWhatWasNotEdited();
+    void writeMeetsAnotherDesksChange_data();
+    void writeMeetsAnotherDesksChange();
     void writeWithBadDateWritesNothing_data();
     void writeWithBadDateWritesNothing();
     void writeRefusesMissingRecord_data();
@@ -762,6 +764,65 @@ void EditTabTest::writeKeepsWhatWasNotEdited() {
     QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant("Ames"));
     QCOMPARE(p.stored(column, 1).toString(), value);
     QCOMPARE(p.stored(QStringLiteral("ISOBirthdate"), 1), QVariant("1955-05-09"));
+}
+
+void EditTabTest::writeMeetsAnotherDesksChange_data() {
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<bool>("sameField");
+    QTest::newRow("the same field, loaded by the tab") << "tab" << true;
+    QTest::newRow("another field, loaded by the tab") << "tab" << false;
+    QTest::newRow("the same field, from the navigator") << "navigator" << true;
+    QTest::newRow("the same field, from Get Last") << "getLast" << true;
+    QTest::newRow("another field, from Get Last") << "getLast" << false;
+}
+
+// Another desk (the test's own connection) stores a new city while the clerk has the employee
+// on screen. The clerk's city would overwrite it unseen: refused, and nothing of the write is
+// stored. A change of another field is stored beside the other desk's city.
+void EditTabTest::writeMeetsAnotherDesksChange() {
+    QFETCH(QString, fill);
+    QFETCH(bool, sameField);
+    Program p;
+    p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    p.program.exec(QStringLiteral("UPDATE Employee SET City = 'Old', Address2 = 'Flat 1'"));
+    p.start();
+    if (fill == QLatin1String("tab")) {
+        p.ws->idBox(1)->setText(QStringLiteral("1001"));
+        p.chooseEditTab();
+    } else {
+        p.showEditTab();
+        if (fill == QLatin1String("navigator"))
+            p.clickNavigator(RecordNavigator::First);
+        else
+            p.clickGetLast();
+    }
+    QCOMPARE(p.edit->City->text(), QStringLiteral("Old"));
+
+    p.program.exec(QStringLiteral("UPDATE Employee SET City = 'Other' WHERE RecordNum = 1"));
+    if (sameField)
+        p.edit->City->setText(QStringLiteral("Mine"));
+    p.edit->Address2->setText(QStringLiteral("Flat 2"));
+    p.program.messages.clear();
+    p.clickWrite();
+
+    QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant("Other"));
+    if (sameField) {
+        QCOMPARE(p.program.messages.errors(),
+                 QStringList{p.ws->connection.changedMeanwhileMessage()});
+        QVERIFY(!p.texts().contains(kUpdated));
+        QCOMPARE(p.stored(QStringLiteral("Address2"), 1), QVariant("Flat 1"));
+    } else {
+        QCOMPARE(p.program.messages.errors(), QStringList());
+        QCOMPARE(p.texts().value(0), kUpdated);
+        QCOMPARE(p.stored(QStringLiteral("Address2"), 1), QVariant("Flat 2"));
+        // What was stored is what the boxes now show: a second write changes nothing more.
+        p.edit->Address2->setText(QStringLiteral("Flat 3"));
+        p.program.messages.clear();
+        p.clickWrite();
+        QCOMPARE(p.program.messages.errors(), QStringList());
+        QCOMPARE(p.stored(QStringLiteral("Address2"), 1), QVariant("Flat 3"));
+        QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant("Other"));
+    }
 }
 
 void EditTabTest::writeWithBadDateWritesNothing_data() {

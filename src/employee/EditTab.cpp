@@ -75,22 +75,18 @@ const SearchKind kSearchKinds[] = {
 // from this copy, so a reaction to a changed choice cannot move the row under it.
 class RowCopy {
 public:
-    explicit RowCopy(Dataset& row) {
-        for (const QString& name : row.fieldNames()) {
-            const QString key = name.toLower();
-            if (!m_values.contains(key))
-                m_values.insert(key, row.value(name));
-        }
-    }
+    explicit RowCopy(Dataset& row)
+        : m_values(row.shownRow()) {}
     QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
     QString text(const QString& column) const {
         const QVariant v = value(column);
         return v.isNull() ? QString() : v.toString();
     }
     bool isNull(const QString& column) const { return m_values.value(column.toLower()).isNull(); }
+    const Dataset::ShownRow& values() const { return m_values; }
 
 private:
-    QHash<QString, QVariant> m_values;
+    Dataset::ShownRow m_values;
 };
 
 DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
@@ -522,6 +518,7 @@ void EditTab::load() {
 
     fillBoxes([&row](const QString& column) { return row.value(column); }, true);
     ISOBirthday->setText(row.text(QStringLiteral("ISOBirthdate")));
+    m_shown = row.values();
 
     query.close();
 }
@@ -532,6 +529,7 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
     // 1. The boxes; SecLevel only by status word.
     fillBoxes([&row](const QString& column) { return row.value(column); },
               mode == StatusMode::ByStatusWord);
+    m_shown = row.values();
 
     // 2. The status choice.
     if (mode == StatusMode::ByFlags) {
@@ -621,7 +619,8 @@ void EditTab::writeChanges() {
         return;
     }
 
-    query.edit();
+    editShownRecord(query);
+    Dataset::ShownRow written;
     query.applyOrDiscard([&] {
         const auto assign = [&query](const char* column, const QString& text) {
             query.setField(QString::fromLatin1(column), text);
@@ -657,8 +656,10 @@ void EditTab::writeChanges() {
             if (!usText.isEmpty())
                 assign(iso, DateText::usToIso(usText, today));
         }
+        written = query.shownRow();
     });
     m_ws.commit();
+    m_shown = written;
 
     m_ws.messages.inform(QStringLiteral("Record Updated and Re-Written"));
     m_ws.messages.inform(QStringLiteral("Update EEOC Record If Status Has Changed"));
@@ -667,6 +668,16 @@ void EditTab::writeChanges() {
             QStringLiteral("Now would be a good time to go to setup and change your password"));
 
     m_ws.reopenEmployeeLists();
+}
+
+void EditTab::editShownRecord(Dataset& query) {
+    // Another desk may have changed the record since it was shown; the write is checked against
+    // what the clerk saw, so that change is neither overwritten unseen nor lost.
+    const QString key = QStringLiteral("recordnum");
+    if (!m_shown.isEmpty() && m_shown.value(key).toString() == query.field(key))
+        query.editAsShown(m_shown);
+    else
+        query.edit();
 }
 
 // --- Records search --------------------------------------------------------------------------

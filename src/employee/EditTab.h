@@ -1,6 +1,7 @@
 #pragma once
 
 #include "employee/NewEmployeePanel.h"
+#include "store/Dataset.h"
 #include "ui/RecordBoxes.h"
 #include "ui/TabPage.h"
 
@@ -119,6 +120,8 @@ private:
     void buildDeathDate();
     void statusChoiceChanged();
     void updateDeathDate();
+    // Starts the edit of the record query stands on from what the clerk was shown of it.
+    void editShownRecord(Dataset& query);
     void bindBoxes();
     // The boxes from IDNumber to edRecords; SecLevel keeps its text unless asked for.
     void fillBoxes(const RecordBoxes::Row& row, bool withSecurityLevel);
@@ -132,5 +135,7 @@ private:
 
     QWidget* m_editArea = nullptr; // what Panel12 is centred over
     RecordBoxes m_boxes;           // the boxes "Write Changes" writes back
+    // The record as the boxes and choices last showed it: what a write must find still stored.
+    Dataset::ShownRow m_shown;
     QString m_selectedId;
 };

@@ -69,13 +69,15 @@ void EditTab::updateDeathDate() {
         return;
     }
 
-    query.edit();
+    editShownRecord(query);
+    // The boxes show the date and the status once they are stored.
+    QString date = Deathdate->text();
+    Dataset::ShownRow written;
     query.applyOrDiscard([&] {
         const QDate today = m_ws.clock.today();
         // Once a date is stored, a new one must read as a US date and is written in full.
         if (!query.field(QStringLiteral("DeathDate")).isEmpty())
-            Deathdate->setText(DateText::usForm(DateText::usToDate(Deathdate->text(), today)));
-        const QString date = Deathdate->text();
+            date = DateText::usForm(DateText::usToDate(date, today));
         query.setField(QStringLiteral("DeathDate"), date);
         // The ISO twin follows the stored text, empty when that is no date.
         const auto read = DateText::readUs(date, today);
@@ -84,9 +86,12 @@ void EditTab::updateDeathDate() {
         query.setField(QStringLiteral("Deceased"), QStringLiteral("Deceased"));
         for (const char* flag : {"Active", "InActive", "Retired"})
             query.setField(QString::fromLatin1(flag), QString());
-        RadioGroup2->setItemIndex(kDeceasedItem);
+        written = query.shownRow();
     });
     m_ws.commit();
+    m_shown = written;
+    Deathdate->setText(date);
+    RadioGroup2->setItemIndex(kDeceasedItem);
 
     m_ws.messages.inform(QStringLiteral("Record Updated and Re-Written"));
     m_ws.messages.inform(QStringLiteral("Update EEOC Record If Status Has Changed"));

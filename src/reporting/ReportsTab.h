@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Dataset.h"
 #include "ui/TabPage.h"
 
 class DataGrid;
@@ -118,4 +119,6 @@ private:
     void wireDeathDate();
     void fixDeathDateClick();
     void changeDeathOkClick();
+    // The employee's record as the panel was opened on it.
+    Dataset::ShownRow m_deathShown;
 };

@@ -51,6 +51,7 @@ void ReportsTab::fixDeathDateClick() {
     const QString id = m_ws.currentEmployee();
     Dataset& row = currentEmployeeRow(m_ws);
     const QString stored = row.field(QStringLiteral("DeathDate"));
+    m_deathShown = row.isEmpty() ? Dataset::ShownRow() : row.shownRow();
     row.close();
     if (m_ws.tab<EditTab>().RadioGroup2->itemIndex() == kDeceasedItem) {
         m_ws.messages.inform(
@@ -81,19 +82,23 @@ void ReportsTab::changeDeathOkClick() {
         m_ws.messages.inform(QStringLiteral("Invalid Record - Cannot Be Updated"));
         return;
     }
+    // The date is written only over the one the panel showed; a date another desk stored
+    // meanwhile is not replaced unseen.
+    const QString key = QStringLiteral("recordnum");
+    if (!m_deathShown.isEmpty() && m_deathShown.value(key).toString() == row.field(key))
+        row.editAsShown(m_deathShown);
+    else
+        row.edit();
     const QString oldDate = row.field(QStringLiteral("DeathDate"));
-
-    row.refresh();
-    row.edit();
     const QString date = DeathEdit1->text();
     row.applyOrDiscard([&] {
         row.setField(QStringLiteral("DeathDate"), date);
         // The ISO twin follows the stored text, empty when that is no date.
         const auto read = DateText::readUs(date, m_ws.clock.today());
         row.setField(QStringLiteral("ISODeathDate"), read ? DateText::isoForm(*read) : QString());
-        m_ws.messages.inform(QStringLiteral("Updated To ") + date);
     });
     m_ws.commit();
+    m_ws.messages.inform(QStringLiteral("Updated To ") + date);
 
     Dataset& again = currentEmployeeRow(m_ws);
     const QString newDate = again.field(QStringLiteral("DeathDate"));
