@@ -199,7 +199,7 @@ void BackupTest::refusedWritesReadAsTheirReason() {
     connection.setDatabasePath(program.databasePath());
     connection.open();
     const QString reason = QStringLiteral("the file is damaged");
-    connection.refuseWrites(reason);
+    connection.refuseWrites(program.databasePath(), reason);
     Dataset query(connection, QStringLiteral("query"));
 
     query.setSql(QStringLiteral("DELETE FROM Employee"));
@@ -227,7 +227,24 @@ void BackupTest::refusedWritesReadAsTheirReason() {
     query.setSql(QStringLiteral("UPDATE Employee SET City = 'Ames'"));
     QVERIFY_THROWS_EXCEPTION(DbError, query.execSql());
     QCOMPARE(fileHash(program.databasePath()), before);
-    connection.refuseWrites({});
+    // The refusal is the file's: another file opened meanwhile is written, this one is refused
+    // again when it is opened again, by any spelling of its path.
+    TestProgram other;
+    other.createDatabase();
+    other.addEmployee(1, QStringLiteral("4242"), QStringLiteral("Zed"), QStringLiteral("Other"));
+    connection.setDatabasePath(other.databasePath());
+    connection.open();
+    QVERIFY(connection.writeRefusal().isEmpty());
+    query.execSql();
+    QCOMPARE(other.scalar(QStringLiteral("SELECT City FROM Employee")),
+             QVariant(QStringLiteral("Ames")));
+    connection.setDatabasePath(QStringLiteral("%1/../%2/VARDEEN.DB")
+                                   .arg(program.folder(), QFileInfo(program.folder()).fileName()));
+    connection.open();
+    QCOMPARE(connection.writeRefusal(), reason);
+    QVERIFY_THROWS_EXCEPTION(DbError, query.execSql());
+    QCOMPARE(fileHash(program.databasePath()), before);
+    connection.refuseWrites(program.databasePath(), {});
     query.execSql();
     QCOMPARE(
         program.scalar(QStringLiteral("SELECT count(*) FROM Employee WHERE City = 'Ames'")).toInt(),

@@ -206,6 +206,7 @@ void DatabaseCare::checkDatabase() {
 void DatabaseCare::reportDamage(const QString& detail, const QString& soundBackup) {
     m_damaged = true;
     m_ws->connection.refuseWrites(
+        m_database,
         QStringLiteral("%1 is damaged, so this change was not saved. Restore a backup (%2) to "
                        "go on working; until then records can be looked at but not changed.")
             .arg(databaseName(), kRestoreHint));
@@ -275,7 +276,7 @@ void DatabaseCare::restore(const QString& file) {
         throw DbError(QStringLiteral("The backup was not restored: %1").arg(e.what()));
     }
     m_damaged = false;
-    m_ws->connection.refuseWrites({});
+    m_ws->connection.refuseWrites(m_database, {});
     m_main->runCreationHandler();
     m_ws->messages.inform(
         kept.isEmpty()
