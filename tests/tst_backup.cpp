@@ -1,5 +1,6 @@
 // Backups through the online backup API, the automatic backups and how many are kept, restore
 // and what it refuses, the start check of a damaged file and the writes it then refuses.
+#include "access/SetupTab.h"
 #include "app/DatabaseCare.h"
 #include "app/MainWindow.h"
 #include "employee/EmployeeTab.h"
@@ -119,6 +120,25 @@ void trigger(MainWindow& main, const QString& action) {
     child<QAction>(&main, action)->trigger();
 }
 
+// A database file of its own folder, named in the program's AlternateDatabasePath, with
+// employees the program's own file does not have.
+void makeAlternate(TestProgram& program, TestProgram& other, int staff) {
+    other.createDatabase();
+    for (int i = 1; i <= staff; ++i)
+        other.addEmployee(i, QString::number(4000 + i), QStringLiteral("Alt%1").arg(i),
+                          QStringLiteral("Other %1").arg(QString(60, QLatin1Char('y'))));
+    program.writeSettings({{QStringLiteral("AlternateDatabasePath"), other.databasePath()}});
+}
+
+// "Open Data Connection" on the Employee tab.
+void openAlternate(MainWindow& main) {
+    child<QPushButton>(&main, QStringLiteral("BitBtn1"))->click();
+}
+
+QString edMess(MainWindow& main) {
+    return child<QLineEdit>(&main, QStringLiteral("edMess"))->text();
+}
+
 } // namespace
 
 class BackupTest : public QObject {
@@ -142,6 +162,10 @@ private slots:
     void damagedFileIsCaughtAtStartAndNotWritten();
     void damagedFileOffersTheNewestSoundBackup();
     void checkDatabaseShowsTheResult();
+    void careFollowsTheFileInUse_data();
+    void careFollowsTheFileInUse();
+    void damageOfTheOwnFileStaysWithIt();
+    void careRefusesWhereNoFileIsOpen();
 };
 
 void BackupTest::copyReadsBackRowForRow_data() {
@@ -199,7 +223,7 @@ void BackupTest::refusedWritesReadAsTheirReason() {
     connection.setDatabasePath(program.databasePath());
     connection.open();
     const QString reason = QStringLiteral("the file is damaged");
-    connection.refuseWrites(reason);
+    connection.refuseWrites(program.databasePath(), reason);
     Dataset query(connection, QStringLiteral("query"));
 
     query.setSql(QStringLiteral("DELETE FROM Employee"));
@@ -227,7 +251,24 @@ void BackupTest::refusedWritesReadAsTheirReason() {
     query.setSql(QStringLiteral("UPDATE Employee SET City = 'Ames'"));
     QVERIFY_THROWS_EXCEPTION(DbError, query.execSql());
     QCOMPARE(fileHash(program.databasePath()), before);
-    connection.refuseWrites({});
+    // The refusal is the file's: another file opened meanwhile is written, this one is refused
+    // again when it is opened again, by any spelling of its path.
+    TestProgram other;
+    other.createDatabase();
+    other.addEmployee(1, QStringLiteral("4242"), QStringLiteral("Zed"), QStringLiteral("Other"));
+    connection.setDatabasePath(other.databasePath());
+    connection.open();
+    QVERIFY(connection.writeRefusal().isEmpty());
+    query.execSql();
+    QCOMPARE(other.scalar(QStringLiteral("SELECT City FROM Employee")),
+             QVariant(QStringLiteral("Ames")));
+    connection.setDatabasePath(QStringLiteral("%1/../%2/VARDEEN.DB")
+                                   .arg(program.folder(), QFileInfo(program.folder()).fileName()));
+    connection.open();
+    QCOMPARE(connection.writeRefusal(), reason);
+    QVERIFY_THROWS_EXCEPTION(DbError, query.execSql());
+    QCOMPARE(fileHash(program.databasePath()), before);
+    connection.refuseWrites(program.databasePath(), {});
     query.execSql();
     QCOMPARE(
         program.scalar(QStringLiteral("SELECT count(*) FROM Employee WHERE City = 'Ames'")).toInt(),
@@ -633,6 +674,243 @@ void BackupTest::checkDatabaseShowsTheResult() {
     QVERIFY(program.messages.texts().first().contains(
         backupName(program.clock.moment) + QStringLiteral(", taken 06/01/2024 12:00:00.")));
     QVERIFY(!main.workspace().connection.writeRefusal().isEmpty());
+}
+
+void BackupTest::careFollowsTheFileInUse_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Back Up Now") << "backup";
+    QTest::newRow("Check Database, the own file damaged") << "check sound";
+    QTest::newRow("Check Database, the alternate damaged") << "check damaged";
+    QTest::newRow("Restore From Backup") << "restore";
+    QTest::newRow("shutdown backup") << "shutdown";
+    QTest::newRow("daily backup at a renewed log-in") << "daily";
+}
+
+// After "Open Data Connection" every action of the file's care works on the alternate file,
+// its backups go to backups/ beside it, and the program's own file and backups stay as they
+// were.
+void BackupTest::careFollowsTheFileInUse() {
+    QFETCH(QString, action);
+    if (TestProgram::onServer())
+        QSKIP("the alternate connection is to a database file");
+    TestProgram program;
+    program.createDatabase();
+    addStaff(program, 300);
+    TestProgram other;
+    makeAlternate(program, other, 300);
+    const QString alternate = other.databasePath();
+    const QString alternateName = QDir::toNativeSeparators(alternate);
+    const QString alternateBackups = backupsFolder(other);
+    Backup::Folder alternateFolder(alternate, alternateBackups);
+    program.clock.moment = kNow;
+    MainWindow& main = program.startLoggedIn();
+    Workspace& ws = main.workspace();
+    const QStringList ownBackups = backupNames(program);
+    QCOMPARE(ownBackups, QStringList{backupName(kNow)});
+    const QStringList ownRows = dump(program.databasePath());
+    openAlternate(main);
+    QCOMPARE(edMess(main), QStringLiteral("Connection = OK!"));
+    ws.commit();
+    const QDateTime later = kNow.addSecs(60);
+    program.clock.moment = later;
+    program.messages.clear();
+
+    if (action == QLatin1String("backup")) {
+        // Never over the program's own file, which the login window keeps open.
+        program.files.answers = {program.databasePath()};
+        trigger(main, QStringLiteral("actionBackUpNow"));
+        QCOMPARE(program.messages.errors(),
+                 QStringList{QStringLiteral(
+                     "The backup was not made: VARDEEN.DB is the program's own database.")});
+        program.messages.clear();
+        const QString offered = QDir(alternateBackups).filePath(backupName(later));
+        program.files.answers = {offered};
+        trigger(main, QStringLiteral("actionBackUpNow"));
+        QCOMPARE(program.messages.errors(), QStringList());
+        QCOMPARE(program.files.asked.last().suggested, offered);
+        QCOMPARE(dump(offered), dump(alternate));
+    } else if (action == QLatin1String("check sound")) {
+        damageEmployeePage(program.databasePath());
+        trigger(main, QStringLiteral("actionCheckDatabase"));
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("Check Database: %1 passed its integrity check.")
+                                 .arg(alternateName)});
+        QVERIFY(ws.connection.writeRefusal().isEmpty());
+        return;
+    } else if (action == QLatin1String("check damaged")) {
+        damageEmployeePage(alternate);
+        trigger(main, QStringLiteral("actionCheckDatabase"));
+        QCOMPARE(program.messages.texts().size(), 1);
+        const QString report = program.messages.texts().first();
+        QVERIFY2(report.startsWith(
+                     QStringLiteral("%1 is damaged. The check found:\n").arg(alternateName)),
+                 qPrintable(report));
+        QVERIFY2(report.endsWith(QStringLiteral("No backup in %1 passes its check. Until a sound "
+                                                "backup is restored (Database, Restore From "
+                                                "Backup…), records can be looked at but no "
+                                                "change is saved.")
+                                     .arg(QDir::toNativeSeparators(alternateBackups))),
+                 qPrintable(report));
+        QVERIFY(ws.connection.writeRefusal().startsWith(
+            QStringLiteral("%1 is damaged, so this change was not saved.").arg(alternateName)));
+        QVERIFY(ws.connection.writeRefusal(program.databasePath()).isEmpty());
+        // Nor does the shutdown back up the damaged alternate.
+        program.messages.clear();
+        main.close();
+        QCOMPARE(program.messages.errors(), QStringList());
+        QVERIFY(!QDir(alternateBackups).exists());
+    } else if (action == QLatin1String("restore")) {
+        const QString backup = alternateFolder.backUp(kNow.addDays(-1), 10);
+        const QStringList saved = dump(backup);
+        Dataset& write = ws.query(2);
+        write.setSql(QStringLiteral("UPDATE Employee SET City = 'Ames' WHERE RecordNum = 1"));
+        write.execSql();
+        ws.commit();
+        const QStringList changed = dump(alternate);
+        QVERIFY(changed != saved);
+        program.files.answers = {backup};
+        program.messages.answers = {true};
+        trigger(main, QStringLiteral("actionRestoreBackup"));
+        QCOMPARE(program.messages.errors(), QStringList());
+        QCOMPARE(program.files.asked.last().suggested, alternateBackups);
+        QCOMPARE(program.messages.texts().first(),
+                 QStringLiteral("Replace the database %1 with the backup %2? The database as it "
+                                "is now is backed up first.")
+                     .arg(alternateName, backupName(kNow.addDays(-1))));
+        const QString kept = QStringLiteral("VARDEEN-2026-12-16-173105-before-restore.DB");
+        QCOMPARE(program.messages.texts().last(),
+                 QStringLiteral("%1 was restored from %2. The database as it was before is kept "
+                                "as %3.")
+                     .arg(alternateName, backupName(kNow.addDays(-1)), kept));
+        QCOMPARE(dump(alternate), saved);
+        QCOMPARE(dump(QDir(alternateBackups).filePath(kept)), changed);
+        // The main window starts over on the alternate and goes on writing into it.
+        QCOMPARE(ws.connection.databasePath(), alternate);
+        QCOMPARE(ws.currentEmployee(), QStringLiteral("4300"));
+        write.setSql(QStringLiteral("UPDATE Employee SET City = 'Boone' WHERE RecordNum = 2"));
+        write.execSql();
+        ws.commit();
+        QCOMPARE(other.scalar(QStringLiteral("SELECT City FROM Employee WHERE RecordNum = 2")),
+                 QVariant(QStringLiteral("Boone")));
+    } else if (action == QLatin1String("shutdown")) {
+        main.close();
+        QCOMPARE(program.messages.errors(), QStringList());
+        QCOMPARE(program.endRequests, 1);
+        QCOMPARE(alternateFolder.files(),
+                 QStringList{QDir(alternateBackups).filePath(backupName(later))});
+        QCOMPARE(dump(alternateFolder.files().first()), dump(alternate));
+    } else if (action == QLatin1String("daily")) {
+        // The inactivity lock's log-in, a day after the one that backed up the own file.
+        program.clock.moment = kNow.addDays(2);
+        program.program().databaseCare().loggedIn();
+        program.program().waitForBackgroundWork();
+        QCOMPARE(program.messages.errors(), QStringList());
+        QCOMPARE(alternateFolder.files(),
+                 QStringList{QDir(alternateBackups).filePath(backupName(kNow.addDays(2)))});
+        QCOMPARE(dump(alternateFolder.files().first()), dump(alternate));
+    }
+    QCOMPARE(backupNames(program), ownBackups);
+    program.stop();
+    QCOMPARE(dump(program.databasePath()), ownRows);
+}
+
+// The start check found the program's own file damaged: its writes are refused, but the
+// alternate opened after it is written and backed up as usual; the own file is refused again
+// whenever it is open.
+void BackupTest::damageOfTheOwnFileStaysWithIt() {
+    if (TestProgram::onServer())
+        QSKIP("the alternate connection is to a database file");
+    TestProgram program;
+    program.createDatabase();
+    addStaff(program, 300);
+    damageEmployeePage(program.databasePath());
+    const QByteArray damaged = fileHash(program.databasePath());
+    TestProgram other;
+    makeAlternate(program, other, 3);
+    program.clock.moment = kNow;
+    MainWindow& main = program.startLoggedIn();
+    Workspace& ws = main.workspace();
+    const QString refusal = ws.connection.writeRefusal();
+    QVERIFY(refusal.startsWith(QStringLiteral("VARDEEN.DB is damaged")));
+
+    openAlternate(main);
+    QCOMPARE(edMess(main), QStringLiteral("Connection = OK!"));
+    QVERIFY(!program.program().databaseCare().isDamaged());
+    program.messages.clear();
+    auto* pages = child<PageControl>(&main, QStringLiteral("PageControl1"));
+    chooseTab(pages, 8);
+    child<RadioGroup>(&main, QStringLiteral("RadioGroup12"))->setItemIndex(1);
+    child<QPushButton>(&main, QStringLiteral("btnSetTimer"))->click();
+    QCOMPARE(program.messages.errors(), QStringList());
+    QCOMPARE(other.scalar(QStringLiteral("SELECT ShutoffTime FROM Timer")).toLongLong(),
+             qint64(SetupTab::idleMilliseconds(1)));
+    Dataset& write = ws.query(2);
+    write.setSql(QStringLiteral("UPDATE Employee SET City = 'Ames' WHERE RecordNum = 1"));
+    write.execSql();
+    ws.commit();
+    QCOMPARE(other.scalar(QStringLiteral("SELECT City FROM Employee WHERE RecordNum = 1")),
+             QVariant(QStringLiteral("Ames")));
+
+    // Back on the own file, by any path to it, the refusal is back.
+    ws.connection.close();
+    ws.connection.setDatabasePath(
+        QStringLiteral("%1/../%2/VARDEEN.DB")
+            .arg(program.folder(), QFileInfo(program.folder()).fileName()));
+    ws.connection.open();
+    QCOMPARE(ws.connection.writeRefusal(), refusal);
+    write.setSql(QStringLiteral("DELETE FROM Employee WHERE RecordNum = 300"));
+    QVERIFY_THROWS_EXCEPTION(DbError, write.execSql());
+    QVERIFY(program.program().databaseCare().isDamaged());
+
+    // The shutdown on the alternate backs it up beside it; the own file gets none.
+    openAlternate(main);
+    program.messages.clear();
+    main.close();
+    QCOMPARE(program.messages.texts(),
+             QStringList{QStringLiteral("Closing all proceeses - Data Secured")});
+    QCOMPARE(Backup::Folder(other.databasePath(), backupsFolder(other)).files().size(), 1);
+    QCOMPARE(backupNames(program), QStringList());
+    program.stop();
+    QCOMPARE(fileHash(program.databasePath()), damaged);
+}
+
+// "Open Data Connection" that failed leaves the main window on no file: the menu's actions say
+// why and touch nothing, and the shutdown makes no backup of the program's own file.
+void BackupTest::careRefusesWhereNoFileIsOpen() {
+    if (TestProgram::onServer())
+        QSKIP("the alternate connection is to a database file");
+    TestProgram program;
+    program.createDatabase();
+    addStaff(program, 3);
+    const QString missing = QDir(program.folder()).filePath(QStringLiteral("gone/X.DB"));
+    program.writeSettings({{QStringLiteral("AlternateDatabasePath"), missing}});
+    program.clock.moment = kNow;
+    MainWindow& main = program.startLoggedIn();
+    const QStringList ownBackups = backupNames(program);
+    openAlternate(main);
+    const QString reason = QStringLiteral("The database file %1 does not exist").arg(missing);
+    QCOMPARE(edMess(main), reason);
+
+    program.clock.moment = kNow.addDays(2);
+    program.files.answers = {QDir(program.folder()).filePath(QStringLiteral("chosen.DB"))};
+    for (const QString& action :
+         {QStringLiteral("actionBackUpNow"), QStringLiteral("actionRestoreBackup"),
+          QStringLiteral("actionCheckDatabase")}) {
+        program.messages.clear();
+        trigger(main, action);
+        QCOMPARE(program.messages.texts(), QStringList{reason});
+        QCOMPARE(program.messages.errors(), QStringList{reason});
+    }
+    QVERIFY(program.files.asked.isEmpty());
+    QVERIFY(main.workspace().connection.writeRefusal(program.databasePath()).isEmpty());
+    QVERIFY(!QFileInfo::exists(missing));
+    QVERIFY(!QFileInfo::exists(QFileInfo(missing).absolutePath()));
+
+    program.messages.clear();
+    main.close();
+    QCOMPARE(program.messages.texts(),
+             QStringList{QStringLiteral("Closing all proceeses - Data Secured")});
+    QCOMPARE(backupNames(program), ownBackups);
 }
 
 QTEST_MAIN(BackupTest)

@@ -1,7 +1,9 @@
 #include "app/DatabaseCare.h"
 
 #include "app/MainWindow.h"
+#include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/FileLocations.h"
 #include "ui/ErrorGuard.h"
 #include "ui/Workspace.h"
 
@@ -18,13 +20,16 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+bool isDatabaseItself(const QString& file, const QString& database) {
+    return QFileInfo(file).exists() && FileLocations::isSameFile(file, database);
+}
+
 } // namespace
 
 DatabaseCare::DatabaseCare(Environment& environment, QObject* parent)
     : QObject(parent)
     , m_env(environment)
-    , m_database(environment.databasePath())
-    , m_folder(m_database, environment.locations.backupsFolder()) {
+    , m_ownFile(environment.databasePath()) {
 }
 
 DatabaseCare::~DatabaseCare() {
@@ -34,8 +39,32 @@ DatabaseCare::~DatabaseCare() {
         m_backupThread->wait();
 }
 
-QString DatabaseCare::databaseName() const {
-    return fileName(m_database);
+QString DatabaseCare::fileInUse() const {
+    return m_ws ? m_ws->connection.databasePath() : m_ownFile;
+}
+
+QString DatabaseCare::fileToActOn() const {
+    const QString database = fileInUse();
+    // "Open Data Connection" may have left the main window on a path with no file.
+    if (!QFileInfo(database).isFile())
+        throw DbError(Connection::missingFileMessage(database));
+    return database;
+}
+
+Backup::Folder DatabaseCare::folderOf(const QString& database) const {
+    if (FileLocations::isSameFile(database, m_ownFile))
+        return Backup::Folder(database, m_env.locations.backupsFolder());
+    return Backup::Folder(database, FileLocations::backupsFolderBeside(database));
+}
+
+QString DatabaseCare::databaseName(const QString& database) const {
+    return FileLocations::isSameFile(database, m_ownFile) ? fileName(database)
+                                                          : QDir::toNativeSeparators(database);
+}
+
+bool DatabaseCare::isDamaged(const QString& database) const {
+    // A damaged file is the one whose writes the connection refuses.
+    return m_ws && !m_ws->connection.writeRefusal(database).isEmpty();
 }
 
 bool DatabaseCare::onServer() const {
@@ -52,12 +81,12 @@ void DatabaseCare::refuseOnServer() const {
 
 void DatabaseCare::startCheck() {
     // Nothing to check in a file that is not there yet; the connections create it.
-    if (onServer() || !QFileInfo(m_database).isFile())
+    if (onServer() || !QFileInfo(m_ownFile).isFile())
         return;
-    m_checkThread.reset(QThread::create([this] {
-        m_startResult = Backup::check(m_database, true);
+    m_checkThread.reset(QThread::create([this, folder = folderOf(m_ownFile)] {
+        m_startResult = Backup::check(m_ownFile, true);
         if (!m_startResult.ok)
-            m_startSoundBackup = m_folder.newestSound();
+            m_startSoundBackup = folder.newestSound();
     }));
     m_checkThread->start();
 }
@@ -84,31 +113,38 @@ void DatabaseCare::loggedIn() {
     if (!m_startReported) {
         m_startReported = true;
         waitForStartCheck();
+        // The result is the own file's, whichever file the main window is on by now.
         if (!m_startResult.ok) {
-            runGuarded(m_ws->messages,
-                       [this] { reportDamage(m_startResult.detail, m_startSoundBackup); });
+            runGuarded(m_ws->messages, [this] {
+                reportDamage(m_ownFile, m_startResult.detail, m_startSoundBackup);
+            });
             return;
         }
     }
     finishDailyBackup();
-    const QDateTime newest = m_folder.newest();
-    if (!newest.isValid() || newest.addDays(1) < m_ws->clock.now())
-        startDailyBackup();
-}
-
-bool DatabaseCare::automaticBackupsOn() const {
-    // A damaged file would only give a backup that fails its check.
-    return m_env.settings.backupsKept > 0 && !m_damaged && !onServer();
-}
-
-void DatabaseCare::startDailyBackup() {
-    if (!automaticBackupsOn())
+    const QString database = fileInUse();
+    if (!automaticBackupsOn(database))
         return;
+    const QDateTime newest = folderOf(database).newest();
+    if (!newest.isValid() || newest.addDays(1) < m_ws->clock.now())
+        startDailyBackup(database);
+}
+
+bool DatabaseCare::automaticBackupsOn(const QString& database) const {
+    // A damaged file would only give a backup that fails its check; a path with no file was
+    // never opened.
+    return m_env.settings.backupsKept > 0 && !onServer() && QFileInfo(database).isFile() &&
+           !isDamaged(database);
+}
+
+void DatabaseCare::startDailyBackup(const QString& database) {
+    m_backupSource = database;
     m_backupFailure.clear();
     m_backupThread.reset(
-        QThread::create([this, moment = m_ws->clock.now(), kept = m_env.settings.backupsKept] {
+        QThread::create([this, folder = folderOf(database), moment = m_ws->clock.now(),
+                         kept = m_env.settings.backupsKept]() mutable {
             try {
-                m_folder.backUp(moment, kept);
+                folder.backUp(moment, kept);
             } catch (const std::exception& e) {
                 m_backupFailure = QString::fromUtf8(e.what());
             }
@@ -127,48 +163,49 @@ void DatabaseCare::finishDailyBackup() {
     m_backupThread->wait();
     m_backupThread.reset();
     if (!m_backupFailure.isEmpty())
-        reportFailedBackup(m_backupFailure);
+        reportFailedBackup(m_backupSource, m_backupFailure);
 }
 
-void DatabaseCare::reportFailedBackup(const QString& why) {
-    m_ws->messages.error(
-        QStringLiteral("The automatic backup of %1 was not made: %2").arg(databaseName(), why));
+void DatabaseCare::reportFailedBackup(const QString& database, const QString& why) {
+    m_ws->messages.error(QStringLiteral("The automatic backup of %1 was not made: %2")
+                             .arg(databaseName(database), why));
 }
 
 void DatabaseCare::afterShutdown() {
     finishDailyBackup();
-    automaticBackup();
+    automaticBackup(fileInUse());
 }
 
-void DatabaseCare::automaticBackup() {
-    if (!automaticBackupsOn())
+void DatabaseCare::automaticBackup(const QString& database) {
+    if (!automaticBackupsOn(database))
         return;
     try {
-        m_folder.backUp(m_ws->clock.now(), m_env.settings.backupsKept);
+        folderOf(database).backUp(m_ws->clock.now(), m_env.settings.backupsKept);
     } catch (const std::exception& e) {
-        reportFailedBackup(QString::fromUtf8(e.what()));
+        reportFailedBackup(database, QString::fromUtf8(e.what()));
     }
-}
-
-bool DatabaseCare::isDatabaseItself(const QString& file) const {
-    const QString chosen = QFileInfo(file).canonicalFilePath();
-    return !chosen.isEmpty() && chosen == QFileInfo(m_database).canonicalFilePath();
 }
 
 void DatabaseCare::backUpNow() {
     refuseOnServer();
     finishDailyBackup();
-    QDir().mkpath(m_folder.path());
+    const QString database = fileToActOn();
+    const Backup::Folder folder = folderOf(database);
+    QDir().mkpath(folder.path());
     const QString target =
-        m_env.files->saveFile(QStringLiteral("Back Up Now"), m_folder.fileFor(m_ws->clock.now()),
+        m_env.files->saveFile(QStringLiteral("Back Up Now"), folder.fileFor(m_ws->clock.now()),
                               QStringLiteral("Vardeen databases (*.DB);;All files (*)"));
     if (target.isEmpty())
         return;
-    if (isDatabaseItself(target))
+    if (isDatabaseItself(target, database))
         throw DbError(QStringLiteral("The backup was not made: %1 is the database itself.")
                           .arg(fileName(target)));
+    // The login window has the program's own file open whichever file the main window is on.
+    if (isDatabaseItself(target, m_ownFile))
+        throw DbError(QStringLiteral("The backup was not made: %1 is the program's own database.")
+                          .arg(fileName(target)));
     try {
-        Backup::copy(m_database, target);
+        Backup::copy(database, target);
     } catch (const std::exception& e) {
         throw DbError(QStringLiteral("The backup was not made: %1").arg(e.what()));
     }
@@ -177,8 +214,9 @@ void DatabaseCare::backUpNow() {
 void DatabaseCare::chooseAndRestore() {
     refuseOnServer();
     finishDailyBackup();
+    const QString database = fileToActOn();
     const QString file =
-        m_env.files->openFile(QStringLiteral("Restore From Backup"), m_folder.path(),
+        m_env.files->openFile(QStringLiteral("Restore From Backup"), folderOf(database).path(),
                               QStringLiteral("Vardeen databases (*.DB);;All files (*)"));
     if (file.isEmpty())
         return;
@@ -186,37 +224,40 @@ void DatabaseCare::chooseAndRestore() {
             QStringLiteral("Restore From Backup"),
             QStringLiteral("Replace the database %1 with the backup %2? The database as it is "
                            "now is backed up first.")
-                .arg(databaseName(), fileName(file))))
+                .arg(databaseName(database), fileName(file))))
         return;
-    restore(file);
+    restore(database, file);
 }
 
 void DatabaseCare::checkDatabase() {
     refuseOnServer();
     finishDailyBackup();
-    const Backup::CheckResult result = Backup::check(m_database, false);
+    const QString database = fileToActOn();
+    const Backup::CheckResult result = Backup::check(database, false);
     if (result.ok) {
-        m_ws->messages.inform(
-            QStringLiteral("Check Database: %1 passed its integrity check.").arg(databaseName()));
+        m_ws->messages.inform(QStringLiteral("Check Database: %1 passed its integrity check.")
+                                  .arg(databaseName(database)));
         return;
     }
-    reportDamage(result.detail, m_folder.newestSound());
+    reportDamage(database, result.detail, folderOf(database).newestSound());
 }
 
-void DatabaseCare::reportDamage(const QString& detail, const QString& soundBackup) {
-    m_damaged = true;
+void DatabaseCare::reportDamage(const QString& database, const QString& detail,
+                                const QString& soundBackup) {
+    const QString name = databaseName(database);
     m_ws->connection.refuseWrites(
+        database,
         QStringLiteral("%1 is damaged, so this change was not saved. Restore a backup (%2) to "
                        "go on working; until then records can be looked at but not changed.")
-            .arg(databaseName(), kRestoreHint));
+            .arg(name, kRestoreHint));
     const QString found =
-        QStringLiteral("%1 is damaged. The check found:\n%2\n\n").arg(databaseName(), detail);
+        QStringLiteral("%1 is damaged. The check found:\n%2\n\n").arg(name, detail);
     if (soundBackup.isEmpty()) {
-        m_ws->messages.inform(found +
-                              QStringLiteral("No backup in %1 passes its check. Until a sound "
-                                             "backup is restored (%2), records can be looked at "
-                                             "but no change is saved.")
-                                  .arg(QDir::toNativeSeparators(m_folder.path()), kRestoreHint));
+        m_ws->messages.inform(
+            found + QStringLiteral("No backup in %1 passes its check. Until a sound "
+                                   "backup is restored (%2), records can be looked at "
+                                   "but no change is saved.")
+                        .arg(QDir::toNativeSeparators(folderOf(database).path()), kRestoreHint));
         return;
     }
     const QDateTime taken = QDateTime::fromString(
@@ -229,26 +270,28 @@ void DatabaseCare::reportDamage(const QString& detail, const QString& soundBacku
                            "looked at but no change is saved.")
                 .arg(fileName(soundBackup), taken.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
     if (restoreNow)
-        restore(soundBackup);
+        restore(database, soundBackup);
 }
 
-QString DatabaseCare::keepCurrent(const QString& restoring) {
+QString DatabaseCare::keepCurrent(const QString& database, const QString& restoring) {
     // Kept beside the backups but not among them: never pruned, and a damaged file's remains
     // are never offered for a restore.
-    QDir().mkpath(m_folder.path());
-    QString kept = m_folder.fileFor(m_ws->clock.now());
+    const Backup::Folder folder = folderOf(database);
+    const bool damaged = isDamaged(database);
+    QDir().mkpath(folder.path());
+    QString kept = folder.fileFor(m_ws->clock.now());
     kept.chop(3);
-    kept += m_damaged ? QStringLiteral("-damaged.DB") : QStringLiteral("-before-restore.DB");
+    kept += damaged ? QStringLiteral("-damaged.DB") : QStringLiteral("-before-restore.DB");
     if (QFileInfo(kept).absoluteFilePath() == QFileInfo(restoring).absoluteFilePath())
         throw DbError(QStringLiteral("%1 is about to be replaced by the database as it is now; "
                                      "choose it again in a moment.")
                           .arg(fileName(kept)));
-    if (!m_damaged) {
-        Backup::copy(m_database, kept);
+    if (!damaged) {
+        Backup::copy(database, kept);
         return kept;
     }
     try {
-        Backup::copy(m_database, kept, Backup::Verify::Unchecked);
+        Backup::copy(database, kept, Backup::Verify::Unchecked);
     } catch (const std::exception&) {
         // Not even its pages can be read: there is nothing left to keep.
         return {};
@@ -256,31 +299,33 @@ QString DatabaseCare::keepCurrent(const QString& restoring) {
     return kept;
 }
 
-void DatabaseCare::restore(const QString& file) {
-    const QString problem = isDatabaseItself(file)
+void DatabaseCare::restore(const QString& database, const QString& file) {
+    const QString problem = isDatabaseItself(file, database)
                                 ? QStringLiteral("%1 is the database itself.").arg(fileName(file))
                                 : Backup::restoreProblem(file);
     if (!problem.isEmpty()) {
         m_ws->messages.error(QStringLiteral("The backup was not restored. ") + problem);
         return;
     }
+    // The creation handler opens the connection's file again, so the main window stays on the
+    // file it was on.
     if (!m_main->closeDatabase())
         return;
     QString kept;
     try {
-        kept = keepCurrent(file);
-        Backup::restore(file, m_database);
+        kept = keepCurrent(database, file);
+        Backup::restore(file, database);
     } catch (const std::exception& e) {
         m_main->runCreationHandler();
         throw DbError(QStringLiteral("The backup was not restored: %1").arg(e.what()));
     }
-    m_damaged = false;
-    m_ws->connection.refuseWrites({});
+    m_ws->connection.refuseWrites(database, {});
     m_main->runCreationHandler();
+    const QString name = databaseName(database);
     m_ws->messages.inform(
         kept.isEmpty()
-            ? QStringLiteral("%1 was restored from %2.").arg(databaseName(), fileName(file))
+            ? QStringLiteral("%1 was restored from %2.").arg(name, fileName(file))
             : QStringLiteral("%1 was restored from %2. The database as it was before is kept "
                              "as %3.")
-                  .arg(databaseName(), fileName(file), fileName(kept)));
+                  .arg(name, fileName(file), fileName(kept)));
 }

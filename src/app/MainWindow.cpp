@@ -83,7 +83,10 @@ void MainWindow::runCreationSteps() {
     auto& edit = m_ws.tab<EditTab>();
     const QDate today = m_ws.clock.today();
 
-    m_ws.connection.setDatabasePath(m_ws.env.databasePath());
+    // The program's own file at start; a restore starts over on the file it restored, which may
+    // be the one "Open Data Connection" opened.
+    if (m_ws.connection.databasePath().isEmpty())
+        m_ws.connection.setDatabasePath(m_ws.env.databasePath());
     m_ws.connection.setServer(m_ws.env.settings.server);
     m_ws.connection.open();
     m_ws.connection.startTransaction();

@@ -20,6 +20,7 @@ public:
     explicit MainWindow(Environment& environment, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Opens the file the connection is set to, the program's own when none is set yet.
     void runCreationHandler();
     Workspace& workspace() { return m_ws; }
     // Closes the queries and the connection; false when a step failed (the error is shown).

@@ -3,6 +3,7 @@
 #include "store/DatabaseClock.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "store/FileLocations.h"
 #include "store/ServerLink.h"
 
 #include <QFileInfo>
@@ -79,7 +80,7 @@ void Connection::open() {
         return;
     }
     if (m_path.isEmpty())
-        throw DbError(QStringLiteral("Database connect string (DatabaseName) not filled in!"));
+        throw DbError(missingFileMessage(m_path));
     m_db = openHandle();
 }
 
@@ -120,11 +121,9 @@ sqlite3* Connection::openHandle() const {
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         DatabaseClock::vfsName());
     if (rc != SQLITE_OK) {
-        const QString message =
-            !QFileInfo::exists(m_path)
-                ? QStringLiteral("The database file %1 does not exist").arg(m_path)
-            : db ? QString::fromUtf8(sqlite3_errmsg(db))
-                 : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message = !QFileInfo::exists(m_path) ? missingFileMessage(m_path)
+                                : db                       ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                           : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw DbError(message);
     }
@@ -150,7 +149,7 @@ sqlite3* Connection::openHandle() const {
                      nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db, kBusyWaitMs);
     }
-    if (!m_writeRefusal.isEmpty())
+    if (!writeRefusal().isEmpty())
         sqlite3_set_authorizer(db, refuseChanges, nullptr);
     return db;
 }
@@ -183,17 +182,27 @@ bool Connection::onNetworkFileSystem(const QString& path) {
 #endif
 }
 
-void Connection::refuseWrites(const QString& reason) {
-    m_writeRefusal = reason;
-    if (m_db)
+void Connection::refuseWrites(const QString& file, const QString& reason) {
+    const QString key = FileLocations::identity(file);
+    if (reason.isEmpty())
+        m_writeRefusals.remove(key);
+    else
+        m_writeRefusals.insert(key, reason);
+    if (m_db && key == FileLocations::identity(m_path))
         sqlite3_set_authorizer(m_db, reason.isEmpty() ? nullptr : refuseChanges, nullptr);
+}
+
+QString Connection::writeRefusal(const QString& file) const {
+    if (m_writeRefusals.isEmpty())
+        return {};
+    return m_writeRefusals.value(FileLocations::identity(file));
 }
 
 QString Connection::errorText(int rc) const {
     if ((rc & 0xFF) == SQLITE_BUSY)
         return busyMessage();
-    if (rc == SQLITE_AUTH && !m_writeRefusal.isEmpty())
-        return m_writeRefusal;
+    if (rc == SQLITE_AUTH && !writeRefusal().isEmpty())
+        return writeRefusal();
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
@@ -226,6 +235,12 @@ void Connection::check(int rc) const {
 QString Connection::busyMessage() {
     return QStringLiteral("The database file is busy: another program is writing to it. "
                           "Nothing of this action was saved; please try again.");
+}
+
+QString Connection::missingFileMessage(const QString& path) {
+    if (path.isEmpty())
+        return QStringLiteral("Database connect string (DatabaseName) not filled in!");
+    return QStringLiteral("The database file %1 does not exist").arg(path);
 }
 
 void Connection::suspendAllDatasets() {

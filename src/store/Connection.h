@@ -2,6 +2,7 @@
 
 #include "store/Settings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -72,17 +73,23 @@ public:
     void check(int rc) const;
     // The message of a write that met a file another program holds locked.
     static QString busyMessage();
+    // Why a connection to the path cannot be opened when no path is named, or no file is there.
+    static QString missingFileMessage(const QString& path);
     // The message of a write whose row was changed or removed meanwhile, by another program
     // (file) or at another desk (server).
     QString changedMeanwhileMessage() const;
     // Whether the file lies on a network file system (no write-ahead log there).
     static bool onNetworkFileSystem(const QString& path);
 
-    // While a reason is set, SQLite refuses every statement that would change the file (an
-    // authorizer on the handle, kept across reopening) and the refusal reads as the reason;
-    // reading goes on. An empty reason lifts it.
-    void refuseWrites(const QString& reason);
-    QString writeRefusal() const { return m_writeRefusal; }
+    // While a reason is set for a file, SQLite refuses every statement that would change it (an
+    // authorizer on the handle whenever the connection has that file open) and the refusal reads
+    // as the reason; reading goes on. The refusal belongs to the file, not the connection:
+    // opening another file lifts it, opening that one again brings it back. An empty reason
+    // lifts it.
+    void refuseWrites(const QString& file, const QString& reason);
+    // The refusal of the file the connection works on; empty when writes go through.
+    QString writeRefusal() const { return writeRefusal(m_path); }
+    QString writeRefusal(const QString& file) const;
     // SQLite's message for a failed call, or the refusal's reason when that refused it.
     QString errorText(int rc) const;
 
@@ -107,5 +114,6 @@ private:
     bool m_active = false;
     int m_writeDepth = 0;
     QList<Dataset*> m_datasets;
-    QString m_writeRefusal;
+    // By file (FileLocations::identity).
+    QHash<QString, QString> m_writeRefusals;
 };

@@ -53,6 +53,18 @@ QString FileLocations::backupsFolder() const {
     return QDir(m_dataFolder).filePath(QStringLiteral("backups"));
 }
 
+QString FileLocations::backupsFolderBeside(const QString& databasePath) {
+    return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+QString FileLocations::identity(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
+
 QString FileLocations::templatePath(const QString& fileName) const {
     const QString own = QDir(reportsFolder()).filePath(fileName);
     if (QFileInfo::exists(own) || m_installedReports.isEmpty())

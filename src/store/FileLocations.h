@@ -34,6 +34,14 @@ public:
     // without them.
     QString installedReportsFolder() const { return m_installedReports; }
     QString backupsFolder() const;
+    // The backups of any other database file: `backups/` beside it, as the program's own are.
+    static QString backupsFolderBeside(const QString& databasePath);
+    // One text for one file however its path is spelled (a link, "..", a relative path): the
+    // canonical path of a file that exists, else the clean absolute path.
+    static QString identity(const QString& path);
+    static bool isSameFile(const QString& one, const QString& other) {
+        return identity(one) == identity(other);
+    }
     // The template file to read: the clerk's copy when there is one, else the delivered one.
     // A template found in neither place names the clerk's folder, where it would be looked
     // for first.
