@@ -314,21 +314,69 @@ void runChildren(const QString& program, const QString& folder, int runs, int em
     std::fprintf(stderr, "\n");
 }
 
-int runParent(const QStringList& args) {
+const char* const kUsage =
+    "usage: vardeen-bench [--runs N] [--employees N] [--keep FOLDER] [--server]\n"
+    "Times the program's main actions on a large database against the same SQL run directly,\n"
+    "and reports peak memory (README.md, \"Benchmark\").\n"
+    "  --runs N         runs on each database; times are their medians (default 5)\n"
+    "  --employees N    employees of the large database, at least 2 (default 100000)\n"
+    "  --keep FOLDER    create the databases in FOLDER, or reuse those it holds\n"
+    "  --server         work on the PostgreSQL server of the PG* environment and measure\n"
+    "                   against libpq (scripts/bench.sh --server starts a throw-away one)\n";
+
+struct Options {
     int runs = 5;
     BenchSize size;
     QString keep;
-    const bool onServer = args.contains(QLatin1String("--server"));
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--server"))
-            --i;
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--employees"))
-            size.employees = std::max(2, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--keep"))
-            keep = args[i + 1];
+    bool onServer = false;
+};
+
+// A positive number of at least low, or 0.
+int numberAtLeast(const QString& text, int low) {
+    bool number = false;
+    const int value = text.toInt(&number);
+    return number && value >= low ? value : 0;
+}
+
+// False when the command line holds anything else than the options of kUsage.
+bool parseOptions(const QStringList& args, Options& options) {
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& option = args[i];
+        if (option == QLatin1String("--server")) {
+            options.onServer = true;
+            continue;
+        }
+        if (i + 1 == args.size())
+            return false;
+        const QString& value = args[++i];
+        if (option == QLatin1String("--runs"))
+            options.runs = numberAtLeast(value, 1);
+        else if (option == QLatin1String("--employees"))
+            options.size.employees = numberAtLeast(value, 2);
+        else if (option == QLatin1String("--keep"))
+            options.keep = value;
+        else
+            return false;
+        if (options.runs == 0 || options.size.employees == 0)
+            return false;
     }
+    return true;
+}
+
+int runParent(const QStringList& args) {
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    Options options;
+    if (!parseOptions(args, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const int runs = options.runs;
+    const BenchSize& size = options.size;
+    const QString& keep = options.keep;
+    const bool onServer = options.onServer;
     QTemporaryDir temporary;
     const QString root = keep.isEmpty() ? temporary.path() : keep;
     const QString large = root + QStringLiteral("/large");
@@ -415,13 +463,17 @@ int runParent(const QStringList& args) {
         std::printf("\n");
     if (onServer)
         std::printf("\nlibpq ms: the action's own SQL, as the program's store sends it to the "
-                    "server, run through libpq with every row received, in the same run.\nwithin: "
-                    "program ms at most 1.5 times libpq ms plus one frame (16.7 ms).\n");
-    std::printf("\nSQLite ms: the action's own SQL prepared and stepped directly, in the same run; "
-                "'-' where the action needs none; for an export, the same rows stepped and written "
-                "as the same CSV bytes.\nratio: the median of each run's program time "
-                "over its SQLite time.\npeak MB: the program's peak resident memory (VmHWM) after "
-                "the action; over empty: the same against a run on an empty database.\n");
+                    "server, run through libpq with every row received, in the same run; '-' "
+                    "where the action needs none; for an export, the same rows written as CSV."
+                    "\nwithin: program ms at most 1.5 times libpq ms plus one frame (16.7 ms).\n");
+    else
+        std::printf("\nSQLite ms: the action's own SQL prepared and stepped directly, in the same "
+                    "run; '-' where the action needs none; for an export, the same rows stepped "
+                    "and written as the same CSV bytes.\n");
+    std::printf("ratio: the median of each run's program time over its %s time.\npeak MB: the "
+                "program's peak resident memory (VmHWM) after the action; over empty: the same "
+                "against a run on an empty database.\n",
+                onServer ? "libpq" : "SQLite");
     return 0;
 }
 

@@ -5,17 +5,22 @@
 #
 # installs PostgreSQL if missing and starts its cluster; creates the role vardeen (a generated
 # password, kept in /etc/vardeen/desk.ini, mode 600, and never printed) and the database vardeen
-# with C collation; lets only SUBNET in, over TLS with scram-sha-256 passwords; builds
-# vardeen-createdb and creates the tables and the first administrator, or imports an existing
-# VARDEEN.DB; and prints what each desk must do.
+# with C collation; lets only SUBNET in, over TLS with scram-sha-256 passwords; creates the
+# tables and the first administrator with vardeen-createdb, or imports an existing VARDEEN.DB;
+# and prints what each desk must do. The server listens on every address, or on localhost alone
+# when SUBNET is this machine itself (within 127.0.0.0/8 and holding 127.0.0.1, or ::1/128).
+#
+# vardeen-createdb is the one named with --createdb, else the installed one (the package's, on
+# PATH), else one built in this checkout's build/release.
 #
 # Running it again changes nothing that is already right: an existing role keeps its password
 # (unless --new-password), existing tables are left alone, and an import into them is refused.
 #
 # Further options: --new-password gives the role a new password (every desk then needs it);
-# --createdb PATH uses an already built vardeen-createdb; --cluster VERSION/NAME picks the
-# cluster when there are several; --config-dir DIR puts desk.ini and the certificate copy there
-# instead of /etc/vardeen. Clusters are found as postgresql-common's tools find them, so
+# --settings INI takes the first administrator from INI's InitialAdminUser and
+# InitialAdminPassword (else admin, walnut784); --cluster VERSION/NAME picks the cluster when
+# there are several; --config-dir DIR puts desk.ini and the certificate copy there instead of
+# /etc/vardeen. Clusters are found as postgresql-common's tools find them, so
 # PG_CLUSTER_CONF_ROOT (as pg_virtualenv sets it) points the script at a throw-away cluster.
 set -euo pipefail
 
@@ -124,6 +129,23 @@ subnet_contains() {
     same_prefix "${subnet##*/}" "${net%% *}" "${net#* }" "${addr#* }"
 }
 
+# Succeeds when the (valid) SUBNET is this machine itself: a desk there reaches the server on
+# 127.0.0.1 or ::1 from that same address, so the server need not listen on the network.
+loopback_subnet() {
+    local words
+    words=$(address_words "${1%/*}") || return 1
+    if [[ ${words%% *} == 32 ]]; then
+        ((${1##*/} >= 8)) && subnet_contains "$1" 127.0.0.1
+    else
+        [[ ${1##*/} == 128 ]] && subnet_contains "$1" ::1
+    fi
+}
+
+# The addresses the server listens on for the desks of SUBNET.
+listen_addresses() {
+    if loopback_subnet "$1"; then echo localhost; else echo '*'; fi
+}
+
 hba_line() {
     printf '%-7s %-15s %-15s %-23s %s\n' "$@"
 }
@@ -173,12 +195,26 @@ fail() {
     exit 1
 }
 
-usage() {
-    cat >&2 <<'USAGE'
-usage: scripts/server-setup.sh SUBNET [--import PATH/VARDEEN.DB] [--new-password]
-                               [--createdb PATH] [--cluster VERSION/NAME] [--config-dir DIR]
-SUBNET is the network of the desks, e.g. 192.168.1.0/24 or fd00:1::/64.
+usage_text() {
+    cat <<'USAGE'
+usage: scripts/server-setup.sh SUBNET [--import PATH/VARDEEN.DB] [--settings INI]
+                               [--new-password] [--createdb PATH] [--cluster VERSION/NAME]
+                               [--config-dir DIR]
+Run it as root. SUBNET is the network of the desks, e.g. 192.168.1.0/24 or fd00:1::/64;
+127.0.0.1/32 for desks on this machine alone.
+  --import PATH       copy the tables of an existing VARDEEN.DB instead of new tables
+  --settings INI      the first administrator: InitialAdminUser and InitialAdminPassword of
+                      INI (else admin, password walnut784)
+  --new-password      give the role vardeen a new password (every desk then needs it)
+  --createdb PATH     the vardeen-createdb to run; without it the installed one (on PATH),
+                      else one built in this checkout
+  --cluster V/NAME    the PostgreSQL cluster, when there are several
+  --config-dir DIR    where desk.ini and server.crt go (default /etc/vardeen)
 USAGE
+}
+
+usage() {
+    usage_text >&2
     exit 2
 }
 
@@ -311,7 +347,7 @@ choose_certificate() {
 
 server_settings() {
     echo "$BLOCK_BEGIN"
-    echo "listen_addresses = '*'"
+    echo "listen_addresses = '$(listen_addresses "$subnet")'"
     echo "password_encryption = 'scram-sha-256'"
     echo "ssl = on"
     echo "ssl_cert_file = '$cert_file'"
@@ -357,13 +393,18 @@ $others" >&2
     fi
     local applied
     applied=$(echo "SHOW listen_addresses; SHOW ssl" | cluster_sql postgres | paste -sd' ')
-    [[ $applied == "* on" ]] ||
+    [[ $applied == "$(listen_addresses "$subnet") on" ]] ||
         fail "$settings_file is not read (listen_addresses and ssl are '$applied'); postgresql.conf needs include_dir = 'conf.d'"
 }
 
-# The address the desks reach this machine by: one of its addresses in the subnet, else its name.
+# The address the desks reach this machine by: the loopback address of a loopback subnet, one
+# of its addresses in the subnet, else its name.
 server_address() {
     local address
+    if loopback_subnet "$subnet"; then
+        [[ $subnet == *:* ]] && echo ::1 || echo 127.0.0.1
+        return
+    fi
     for address in $(hostname -I 2>/dev/null); do
         if subnet_contains "$subnet" "$address"; then
             echo "$address"
@@ -383,10 +424,24 @@ write_desk_ini() {
     install -m 644 "$cert_file" "$config_dir/server.crt"
 }
 
+# Sets createdb to the installed vardeen-createdb, if there is one; fails if it cannot make
+# tables on a server (a package older than this script).
+find_installed_createdb() {
+    local installed usage
+    installed=$(command -v vardeen-createdb) || return 0
+    usage=$("$installed" 2>&1 || true)
+    grep -q -- --server <<<"$usage" ||
+        fail "the installed $installed cannot set up a server; install the package built from this
+checkout, or name a vardeen-createdb that can with --createdb PATH"
+    createdb=$installed
+}
+
 build_createdb() {
     # A build made through sudo belongs to the user who asked for it, as scripts/run.sh's does.
     local -a as_user=()
     [[ -n ${SUDO_USER:-} && $SUDO_USER != root ]] && as_user=(runuser -u "$SUDO_USER" --)
+    echo "Building vardeen-createdb in $PWD/build/release, as none is installed (install the" \
+        "package first, or name one with --createdb PATH, to skip this)"
     scripts/install-deps.sh
     "${as_user[@]}" cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
     "${as_user[@]}" cmake --build build/release -j"$(nproc)" --target vardeen-createdb
@@ -400,13 +455,18 @@ create_tables() {
         cluster_sql "$DATABASE")
     local -a arguments=(--server "$conninfo")
     if [[ -n $import ]]; then
-        echo "Importing $import"
         arguments+=(--import "$import")
     elif ((tables > 0)); then
         echo "The database $DATABASE holds its tables already; they stay as they are"
         return
     else
-        echo "Creating the tables and the first administrator"
+        [[ -z $settings ]] || arguments+=(--settings "$settings")
+    fi
+    [[ -n $createdb ]] || build_createdb
+    if [[ -n $import ]]; then
+        echo "Importing $import with $createdb"
+    else
+        echo "Creating the tables and the first administrator with $createdb"
     fi
     PGPASSWORD=$password "$createdb" "${arguments[@]}" ||
         fail "vardeen-createdb failed; the server is set up, the tables are as they were"
@@ -425,17 +485,21 @@ $(desk_ini "$server" "$port" "(see $config_dir/desk.ini)" | sed 's/^/       /')
    append it rather than typing the password.
 2. Copy the server's certificate, $config_dir/server.crt, beside vardeen.ini as server.crt.
 3. Let only the clerk read the file: chmod 600 vardeen.ini
-Back the server up with pg_dump (e.g. sudo -u postgres pg_dump -Fc $DATABASE > vardeen.dump);
-the program's own backups cover a VARDEEN.DB file only.
+Back the server up with pg_dump, e.g. as root:
+   runuser -u postgres -- pg_dump -Fc $DATABASE > vardeen.dump
+The program's own backups cover a VARDEEN.DB file only.
 STEPS
 }
 
 main() {
-    local subnet="" import="" new_password="" createdb="" wanted_cluster="" config_dir=/etc/vardeen
+    local subnet="" import="" settings="" new_password="" createdb="" wanted_cluster=""
+    local config_dir=/etc/vardeen
     local -a original=("$@")
     while (($#)); do
         case $1 in
+        -h | --help) usage_text; exit 0 ;;
         --import) (($# >= 2)) || usage; import=$2; shift ;;
+        --settings) (($# >= 2)) || usage; settings=$2; shift ;;
         --createdb) (($# >= 2)) || usage; createdb=$2; shift ;;
         --cluster) (($# >= 2)) || usage; wanted_cluster=$2; shift ;;
         --config-dir) (($# >= 2)) || usage; config_dir=$2; shift ;;
@@ -455,6 +519,14 @@ main() {
         [[ -f $import ]] || { echo "server-setup: there is no file $import" >&2; exit 2; }
         import=$(realpath "$import")
     fi
+    if [[ -n $settings ]]; then
+        [[ -f $settings ]] || { echo "server-setup: there is no file $settings" >&2; exit 2; }
+        [[ -z $import ]] || {
+            echo "server-setup: an import brings its accounts along; --settings has no use with it" >&2
+            exit 2
+        }
+        settings=$(realpath "$settings")
+    fi
     [[ -z $createdb || -x $createdb ]] || { echo "server-setup: $createdb is no program" >&2; exit 2; }
     [[ -z $createdb ]] || createdb=$(realpath "$createdb")
     config_dir=$(realpath -m "$config_dir")
@@ -469,6 +541,7 @@ main() {
         PGSSLMODE
 
     local version cluster conf_dir port socket_dir password cert_file key_file host_name server
+    [[ -n $createdb ]] || find_installed_createdb
     host_name=$(hostname -f 2>/dev/null || hostname)
     [[ $host_name =~ ^[A-Za-z0-9.-]+$ ]] || host_name=vardeen-server
     install_postgresql
@@ -480,7 +553,6 @@ main() {
     configure_cluster
     server=$(server_address)
     write_desk_ini
-    [[ -n $createdb ]] || build_createdb
     create_tables
     print_desk_steps
 }

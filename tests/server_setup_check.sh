@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks scripts/server-setup.sh: the subnet check, the pg_hba.conf block and desk.ini need no
-# server; then, as root, the whole set-up runs twice on a throw-away cluster (pg_virtualenv),
-# once with a stand-in for vardeen-createdb and once importing a VARDEEN.DB through the real
-# tool. Exits 77 (skipped) when a part could not run, and says which.
+# Checks scripts/server-setup.sh: the subnet check, the pg_hba.conf block, the listening
+# addresses and desk.ini need no server; then, as root, the whole set-up runs on a throw-away
+# cluster (pg_virtualenv): with a stand-in for an installed vardeen-createdb, and through the
+# real tool, which creates the first account and imports a VARDEEN.DB. Exits 77 (skipped) when a
+# part could not run, and says which.
 # Arguments: the source folder, the built vardeen-createdb.
 set -euo pipefail
 source_dir=$1
@@ -21,14 +22,22 @@ on_cluster() {
     local config=$work/etc
     # Stands in for vardeen-createdb: makes one table as the role and, like the tool, refuses a
     # database that has it.
-    cat >"$work/standin" <<'STANDIN'
+    mkdir "$work/bin" "$work/old"
+    cat >"$work/bin/vardeen-createdb" <<'STANDIN'
 #!/usr/bin/env bash
 set -euo pipefail
+if [ $# = 0 ]; then
+    echo "usage: vardeen-createdb --server CONNINFO" >&2
+    exit 2
+fi
 [ "$1" = --server ]
-echo "$*" >>"$(dirname "$0")/standin.log"
+echo "$*" >>"$(dirname "$0")/../standin.log"
 psql -X -q -v ON_ERROR_STOP=1 "$2" -c 'CREATE TABLE "Employee" ("IDNumber" text)'
 STANDIN
-    chmod +x "$work/standin"
+    # An installed tool from before the server.
+    printf '#!/bin/sh\necho "usage: vardeen-createdb PATH" >&2\nexit 2\n' >"$work/old/vardeen-createdb"
+    chmod +x "$work/bin/vardeen-createdb" "$work/old/vardeen-createdb"
+    printf 'InitialAdminUser=chief\nInitialAdminPassword=first-account-8\n' >"$work/first.ini"
     # Without Debian's loopback rules the desks' rule is the only way in over the network, so
     # the connections below show what it lets in.
     local hba socket
@@ -39,17 +48,51 @@ STANDIN
     # The superuser from here on: over the socket, as postgres.
     sql() { (cd / && runuser -u postgres -- psql -XAt -h "${socket%%,*}" "$@"); }
 
-    bash "$script" 127.0.0.1/32 --config-dir "$config" --createdb "$work/standin" >"$work/first" 2>&1 ||
-        flunk "the set-up failed: $(cat "$work/first")"
+    # One that cannot make tables on a server is refused before anything changes.
+    if PATH=$work/old:$PATH bash "$script" 127.0.0.1/32 --config-dir "$config" >"$work/old.out" 2>&1; then
+        flunk "an installed vardeen-createdb without --server was taken"
+    fi
+    grep -q "cannot set up a server" "$work/old.out" && ! grep -q Creating "$work/old.out" ||
+        flunk "the old vardeen-createdb was not refused at once: $(cat "$work/old.out")"
+
+    # None installed: the script says it builds one in its checkout (here a copy whose
+    # dependency installer fails at once), and a set-up that stops there is finished by the next.
+    touch "$work/built"
+    if ! command -v vardeen-createdb >/dev/null; then
+        mkdir -p "$work/checkout/scripts"
+        cp "$script" "$work/checkout/scripts/"
+        printf '#!/bin/sh\necho installer >>"%s"\nexit 1\n' "$work/built" \
+            >"$work/checkout/scripts/install-deps.sh"
+        chmod +x "$work/checkout/scripts/install-deps.sh"
+        if bash "$work/checkout/scripts/server-setup.sh" 127.0.0.1/32 --config-dir "$config" \
+            >"$work/built.out" 2>&1; then
+            flunk "the set-up went on without a vardeen-createdb"
+        fi
+        grep -q "Building vardeen-createdb in $work/checkout/build/release" "$work/built.out" &&
+            grep -q installer "$work/built" || flunk "no build was announced and begun: $(cat "$work/built.out")"
+    else
+        echo "NOTE: vardeen-createdb is installed here, so building one in the checkout is not checked"
+    fi
+
+    # The installed one (the stand-in on PATH), with the first account named.
+    PATH=$work/bin:$PATH bash "$script" 127.0.0.1/32 --config-dir "$config" --settings "$work/first.ini" \
+        >"$work/first" 2>&1 || flunk "the set-up failed: $(cat "$work/first")"
+    grep -q "with $work/bin/vardeen-createdb" "$work/first" ||
+        flunk "the installed vardeen-createdb was not used: $(cat "$work/first")"
+    [ "$(cat "$work/standin.log")" = "--server host=${socket%%,*} port=$PGPORT dbname=vardeen user=vardeen --settings $work/first.ini" ] ||
+        flunk "vardeen-createdb was not given the settings: $(cat "$work/standin.log")"
     [ "$(stat -c %a "$config/desk.ini")" = 600 ] || flunk "desk.ini is readable by others"
     local password
     password=$(sed -n 's/^Password=//p' "$config/desk.ini")
     [[ $password =~ ^[0-9a-f]{48}$ ]] || flunk "desk.ini holds no generated password: $password"
-    diff <(printf '%s\n' "Server=$(hostname -f 2>/dev/null || hostname)" "Port=$PGPORT" \
+    # Desks on this machine alone: they come from 127.0.0.1, and nothing listens beyond it.
+    diff <(printf '%s\n' Server=127.0.0.1 "Port=$PGPORT" \
         Database=vardeen User=vardeen "Password=$password" ServerCertificate=server.crt) \
         "$config/desk.ini" ||
         flunk "desk.ini holds other lines"
-    ! grep -rqF "$password" "$work/first" "$(dirname "$PG_CLUSTER_CONF_ROOT")/log" ||
+    [ "$(sql -c "SHOW listen_addresses")" = localhost ] ||
+        flunk "the server listens beyond this machine for desks on it"
+    ! grep -rqF "$password" "$work"/*.out "$work/first" "$(dirname "$PG_CLUSTER_CONF_ROOT")/log" ||
         flunk "the password was printed or logged"
     grep -qF "Password=(see $config/desk.ini)" "$work/first" || flunk "the desks' steps are not shown"
 
@@ -65,7 +108,7 @@ STANDIN
     # A desk: TLS with the server's certificate verified, the role, its password.
     desk() { # password sslmode [user]
         PGPASSWORD=$1 psql -XAt -c 'SELECT count(*) FROM "Employee"' \
-            "host=127.0.0.1 port=$PGPORT dbname=vardeen user=${3:-vardeen} sslmode=$2 sslrootcert=$config/server.crt" \
+            "host=$(sed -n 's/^Server=//p' "$config/desk.ini") port=$PGPORT dbname=vardeen user=${3:-vardeen} sslmode=$2 sslrootcert=$config/server.crt" \
             2>&1
     }
     local answer
@@ -75,20 +118,36 @@ STANDIN
     ! desk "$PGPASSWORD" verify-ca postgres >/dev/null || flunk "the superuser was let in"
 
     # Again: nothing changes, the tool is not run; an import into the tables is refused.
-    bash "$script" 127.0.0.1/32 --config-dir "$config" --createdb "$work/standin" >"$work/second" 2>&1 ||
+    bash "$script" 127.0.0.1/32 --config-dir "$config" --createdb "$work/bin/vardeen-createdb" >"$work/second" 2>&1 ||
         flunk "the second set-up failed: $(cat "$work/second")"
     grep -q "set up already" "$work/second" && grep -q "stay as they are" "$work/second" ||
         flunk "the second set-up changed something: $(cat "$work/second")"
     [ "$(grep -c . "$work/standin.log")" = 1 ] || flunk "the tables were made twice"
     [ "$(desk "$password" verify-ca)" = 0 ] || flunk "the role's password changed"
     touch "$work/VARDEEN.DB"
-    if bash "$script" 127.0.0.1/32 --config-dir "$config" --createdb "$work/standin" \
+    if bash "$script" 127.0.0.1/32 --config-dir "$config" --createdb "$work/bin/vardeen-createdb" \
         --import "$work/VARDEEN.DB" >"$work/third" 2>&1; then
         flunk "an import into existing tables went through"
     fi
 
     [ "$with_tool" = yes ] || return 0
-    # The real tool: a sample VARDEEN.DB imported table by table, then a second import refused.
+    # The real tool: the first account from the file named, and from no vardeen.ini beside it.
+    account() { # the set-up's further arguments
+        sql -q -c "DROP DATABASE vardeen"
+        bash "$script" 127.0.0.1/32 --config-dir "$config" "$@" >"$work/account" 2>&1 ||
+            flunk "the set-up with the real tool failed: $(cat "$work/account")"
+        sql -d vardeen -c "SELECT username || ' ' || (userpass LIKE '%first-account-8%')
+                           FROM setup"
+    }
+    mkdir "$work/tool"
+    cp "$tool" "$work/tool/"
+    printf 'InitialAdminUser=beside\n' >"$work/tool/vardeen.ini"
+    [ "$(account --createdb "$work/tool/$(basename "$tool")")" = "admin false" ] ||
+        flunk "the first account is not the default one"
+    [ "$(account --createdb "$tool" --settings "$work/first.ini")" = "chief false" ] ||
+        flunk "the first account is not the one of --settings, or its password is stored plainly"
+
+    # A sample VARDEEN.DB imported table by table, then a second import refused.
     sql -q -c "DROP DATABASE vardeen"
     "$tool" --demo "$work/demo.db" --employees 30 >/dev/null
     bash "$script" 127.0.0.1/32 --config-dir "$config" --createdb "$tool" \
@@ -165,11 +224,37 @@ fd00::/64 fd00::2 in
 fd00::/64 fd00:0:0:1::2 out
 192.168.1.0/24 fd00::2 out
 CASES
+# The server listens on the network unless the desks are this machine itself.
+while read -r subnet expected; do
+    actual=$(subnet=$subnet cert_file=c key_file=k server_settings | sed -n 's/^listen_addresses = //p')
+    [ "$actual" = "$expected" ] || flunk "for $subnet the server listens on $actual"
+done <<'CASES'
+127.0.0.1/32 'localhost'
+127.0.0.0/8 'localhost'
+127.0.0.0/16 'localhost'
+::1/128 'localhost'
+0:0:0:0:0:0:0:1/128 'localhost'
+127.0.0.5/32 '*'
+126.0.0.0/7 '*'
+0.0.0.0/0 '*'
+192.168.1.0/24 '*'
+::/0 '*'
+::/127 '*'
+fd00:1::/64 '*'
+CASES
+help=$(bash "$script" --help) || flunk "--help failed"
+for option in --import --settings --new-password --createdb --cluster --config-dir; do
+    grep -q -- "$option " <<<"$help" || flunk "--help does not name $option"
+done
 # A bad subnet is refused before anything is installed or written.
 if out=$(bash "$script" 192.168.1.5/24 --config-dir /nonexistent/etc 2>&1); then
     flunk "the script took a bad subnet"
 fi
 grep -q "not a subnet" <<<"$out" || flunk "no reason for the refused subnet: $out"
+if out=$(bash "$script" 192.168.1.0/24 --settings /nonexistent/first.ini --config-dir /nonexistent/etc 2>&1); then
+    flunk "the script took a missing settings file"
+fi
+grep -q "no file /nonexistent/first.ini" <<<"$out" || flunk "no reason for the refused settings: $out"
 
 # The block goes before the first rule and replaces its earlier self; other lines stay.
 debian_hba='# TYPE  DATABASE  USER  ADDRESS  METHOD

@@ -16,17 +16,27 @@ namespace {
 
 const char* const kUsage = "usage: vardeen-createdb PATH\n"
                            "       vardeen-createdb --demo PATH [--employees N]\n"
-                           "       vardeen-createdb --server CONNINFO [--import PATH]\n";
+                           "       vardeen-createdb --server CONNINFO [--settings INI]\n"
+                           "       vardeen-createdb --server CONNINFO --import PATH\n";
 
-// The tables on a server: the first administrator, or every row of an existing file.
-int createOnServer(const QStringList& args, const Settings& settings) {
+// The tables on a server: the first administrator, or every row of an existing file. The first
+// administrator comes from the file --settings names, else the defaults: on the server machine
+// no program's own vardeen.ini is the office's.
+int createOnServer(const QStringList& args) {
     QTextStream err(stderr);
     QTextStream out(stdout);
     const bool import = args.size() == 5 && args.at(3) == QLatin1String("--import");
-    if (args.size() != 3 && !import) {
+    const bool named = args.size() == 5 && args.at(3) == QLatin1String("--settings");
+    if (args.size() != 3 && !import && !named) {
         err << kUsage;
         return 2;
     }
+    // A mistyped name would quietly give the default account.
+    if (named && !QFileInfo(args.at(4)).isFile()) {
+        err << "vardeen-createdb: there is no file " << args.at(4) << "\n";
+        return 2;
+    }
+    const Settings settings = named ? Settings::load(args.at(4)) : Settings();
     ServerSettings server;
     server.connectionString = args.at(2);
     try {
@@ -52,10 +62,7 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args.at(1) == QLatin1String("--server"))
-        return createOnServer(
-            args,
-            Settings::load(
-                FileLocations::forProgram(QCoreApplication::applicationDirPath()).settingsPath()));
+        return createOnServer(args);
     const bool demo = args.size() >= 3 && args.at(1) == QLatin1String("--demo");
     DemoSize size;
     bool valid = args.size() == 2 && !args.at(1).startsWith(QLatin1String("--"));
