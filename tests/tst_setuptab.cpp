@@ -2,6 +2,7 @@
 #include "access/SetupTab.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
 #include "support/TestProgram.h"
@@ -92,6 +93,8 @@ private slots:
     void gridPasswordIsHashedAndNeverShown();
     void changeSavesGridEdits_data();
     void changeSavesGridEdits();
+    void changeIsGuardedByTheShownAccount_data();
+    void changeIsGuardedByTheShownAccount();
     void deleteAccount_data();
     void deleteAccount();
 };
@@ -325,6 +328,43 @@ void SetupTabTest::changeSavesGridEdits() {
         QCOMPARE(userNames(program), QStringLiteral("admin,renamed"));
         QCOMPARE(program.scalar(QStringLiteral("SELECT RealName FROM Setup WHERE rowid = 2")),
                  QVariant(QStringLiteral("Renamed Person")));
+    }
+}
+
+void SetupTabTest::changeIsGuardedByTheShownAccount_data() {
+    QTest::addColumn<int>("column"); // of the second account, typed into by the clerk
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the field changed meanwhile") << 1 << true;
+    QTest::newRow("another field") << 2 << false;
+}
+
+// Another desk renames an account the grid shows: the clerk's change of that name is refused
+// (and kept in the grid), a change of its user name is stored beside the other's name.
+void SetupTabTest::changeIsGuardedByTheShownAccount() {
+    QFETCH(int, column);
+    QFETCH(bool, refused);
+    TestProgram program;
+    program.createDatabase();
+    addAccounts(program, {QStringLiteral("2")});
+    SetupTab& tab = openSetupTab(program);
+    QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
+    QAbstractItemModel* model = tab.DBGrid9->model();
+    QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Person 2"));
+    program.exec(QStringLiteral("UPDATE Setup SET RealName = 'Other desk' WHERE UserID = '2'"));
+
+    typeIntoCell(tab.DBGrid9, 1, column, QStringLiteral("typed"));
+    QTest::mouseClick(tab.ChangePass, Qt::LeftButton);
+    const QString account = program.joined(
+        QStringLiteral("SELECT RealName || '|' || UserName FROM Setup WHERE UserID = '2'"));
+    if (refused) {
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("Error saving data: ") +
+                             tab.DBGrid9->dataset()->connection().changedMeanwhileMessage()});
+        QVERIFY(tab.DBGrid9->dataset()->hasPendingUpdates());
+        QCOMPARE(account, QStringLiteral("Other desk|u2"));
+    } else {
+        QCOMPARE(program.messages.texts(), QStringList());
+        QCOMPARE(account, QStringLiteral("Other desk|typed"));
     }
 }
 
