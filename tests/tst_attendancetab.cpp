@@ -196,6 +196,8 @@ private slots:
     void writeLeavesAShownHistoryEmpty();
     void rewriteHistoryWritesTheCorrections_data();
     void rewriteHistoryWritesTheCorrections();
+    void correctionsAreGuardedByTheShownRows_data();
+    void correctionsAreGuardedByTheShownRows();
     void correctionsAreDropped_data();
     void correctionsAreDropped();
     void removedRowDoesNotRepeatItsRecordNumber();
@@ -667,6 +669,47 @@ void AttendanceTabTest::rewriteHistoryWritesTheCorrections() {
     QVERIFY(run.ws.query(8).isOpen());
     QVERIFY(!run.ws.query(8).hasPendingUpdates());
     QCOMPARE(run.model()->rowCount(), int(expected.filter(QStringLiteral("|1001|")).size()));
+}
+
+void AttendanceTabTest::correctionsAreGuardedByTheShownRows_data() {
+    QTest::addColumn<int>("column"); // of absence 3, typed into by the clerk
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("expected");
+    QStringList otherDesk = kStoredAbsences;
+    otherDesk[2] = QStringLiteral("3|1001|2024-03-01|2024-03-01|Other desk");
+    QTest::newRow("the field changed meanwhile") << int(ReasonColumn) << true << otherDesk;
+    QStringList both = otherDesk;
+    both[0] = QStringLiteral("1|1001|2023-07-15|2023-07-16|Flu");
+    both[2] = QStringLiteral("3|1001|2024-03-01|2024-03-02|Other desk");
+    QTest::newRow("another field") << int(EndColumn) << false << both;
+}
+
+// Another desk changes the reason of a shown absence. The clerk's corrections (of that absence
+// and of another) are refused whole when one would overwrite that reason, and stored beside
+// it otherwise.
+void AttendanceTabTest::correctionsAreGuardedByTheShownRows() {
+    QFETCH(int, column);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, expected);
+    TestProgram program;
+    program.createDatabase();
+    addEmployees(program);
+    addAbsences(program);
+    Attendance run(program);
+    run.click(run.tab.ViewHistoryBtn);
+    QCOMPARE(run.gridRow(0).at(ReasonColumn), QStringLiteral("Dentist"));
+    QCOMPARE(run.gridRow(1).at(ReasonColumn), QStringLiteral("Flu"));
+    program.exec(QStringLiteral("UPDATE Attendance SET Reason = 'Other desk' WHERE QueryID = 3"));
+
+    run.typeIntoCell(1, EndColumn, QStringLiteral("2023-07-16"));
+    run.typeIntoCell(0, column,
+                     column == ReasonColumn ? QStringLiteral("Doctor")
+                                            : QStringLiteral("2024-03-02"));
+    program.messages.clear();
+    run.click(run.tab.EditAttendBtn);
+    QCOMPARE(program.messages.errors(),
+             refused ? QStringList{run.ws.connection.changedMeanwhileMessage()} : QStringList());
+    QCOMPARE(run.stored(), expected);
 }
 
 void AttendanceTabTest::correctionsAreDropped_data() {

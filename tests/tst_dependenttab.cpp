@@ -174,6 +174,8 @@ private slots:
     void editShowsStoredMarks_data();
     void editShowsStoredMarks();
     void editCompleteWritesTheContactBeingEdited();
+    void editIsGuardedByTheShownContact_data();
+    void editIsGuardedByTheShownContact();
     void deleteRemovesOnlyTheClickedContact();
     void cancelThenSelectAnother();
     void ageUpdate_data();
@@ -635,6 +637,65 @@ void DependentTabTest::editCompleteWritesTheContactBeingEdited() {
              QStringLiteral("Amy Hill"));
     QCOMPARE(run.stored(QStringLiteral("ContactRelationship"), clicked).toString(),
              QStringLiteral("Son"));
+}
+
+void DependentTabTest::editIsGuardedByTheShownContact_data() {
+    QTest::addColumn<QString>("box"); // changed by the clerk, besides the first name
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the field changed meanwhile") << "ContactRelationship"
+                                                 << "ContactRelationship" << true;
+    QTest::newRow("another field") << "ContactFullAddress"
+                                   << "ContactAddress" << false;
+}
+
+// Another desk changes the relationship of the contact the entry panel shows. The clerk's edit
+// of that field is refused whole; an edit of other fields is stored and keeps the other's.
+void DependentTabTest::editIsGuardedByTheShownContact() {
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(bool, refused);
+    TestProgram program;
+    prepared(program);
+    const qint64 row =
+        addContact(program, QStringLiteral("1001"), QStringLiteral("Sam"), QStringLiteral("Hill"));
+    Running run(program);
+    run.ws->idBox(1)->setText(QStringLiteral("1001"));
+    run.chooseTab();
+    DependentTab* t = run.tab;
+    run.clickRow(0);
+    run.click(t->Request_EditD);
+    QCOMPARE(t->ContactRelationship->text(), QStringLiteral("Son"));
+    program.exec(
+        QStringLiteral("UPDATE Dependent SET ContactRelationship = 'Other desk' WHERE rowid = ?"),
+        {row});
+    // As after any write of this desk meanwhile: its lists closed, a read sees the file as it
+    // is now (as on a server always), not as it was when they were opened.
+    run.ws->commit();
+
+    program.messages.clear();
+    for (QLineEdit* edited : {t->ContactFirstName, child<QLineEdit>(t, box)}) {
+        edited->setFocus(Qt::MouseFocusReason);
+        edited->selectAll();
+        QTest::keyClicks(edited, QStringLiteral("Typed"));
+    }
+    run.click(t->CompleteDependentEdit);
+
+    // The other desk's change stays either way.
+    QCOMPARE(run.stored(QStringLiteral("ContactRelationship"), row).toString(),
+             QStringLiteral("Other desk"));
+    if (refused) {
+        QCOMPARE(program.messages.errors(),
+                 QStringList{run.ws->connection.changedMeanwhileMessage()});
+        QVERIFY(t->Panel21->isVisible());
+        QCOMPARE(run.stored(QStringLiteral("ContactFName"), row).toString(), QStringLiteral("Sam"));
+        QCOMPARE(run.stored(QStringLiteral("FullName"), row).toString(),
+                 QStringLiteral("Sam Hill"));
+        return;
+    }
+    QCOMPARE(run.texts(), QStringList());
+    QCOMPARE(run.stored(column, row).toString(), QStringLiteral("Typed"));
+    QCOMPARE(run.stored(QStringLiteral("FullName"), row).toString(), QStringLiteral("Typed Hill"));
 }
 
 void DependentTabTest::deleteRemovesOnlyTheClickedContact() {

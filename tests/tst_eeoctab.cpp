@@ -180,6 +180,8 @@ private slots:
     void firstUpdateCreatesTheRecord();
     void updateKeepsWhatIsNotChosen();
     void nonNumericIdWritesNothing();
+    void updateIsGuardedByTheShownRecord_data();
+    void updateIsGuardedByTheShownRecord();
     void categoryCount_data();
     void categoryCount();
     void raceCount_data();
@@ -516,6 +518,72 @@ void EeocTabTest::nonNumericIdWritesNothing() {
     QCOMPARE(p.program.scalar(QStringLiteral("SELECT COUNT(*) FROM EEOC")).toInt(), 0);
     // Nothing stays pending: a later good update of another employee writes only that one.
     QVERIFY(!p.ws->query(7).hasPendingUpdates());
+}
+
+void EeocTabTest::updateIsGuardedByTheShownRecord_data() {
+    QTest::addColumn<bool>("hasRecord"); // 1001: Laborer, a White man
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("category"); // the clerk's choice; -1 leaves the shown one
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored"); // Categories|Male|Female|Sex|Race afterwards
+    const QString otherCategory = QStringLiteral("UPDATE EEOC SET Categories = 'Technician'");
+    // Every clerk chooses Asian under "Female" too.
+    QTest::newRow("the category changed meanwhile")
+        << true << otherCategory << 2 << true << "Technician|White|NA|Male|White";
+    QTest::newRow("another field")
+        << true << otherCategory << -1 << false << "Technician|NA|Asian|Female|Asian";
+    QTest::newRow("the record removed meanwhile") << true << "DELETE FROM EEOC" << -1 << true << "";
+    QTest::newRow("a record made meanwhile")
+        << false
+        << "INSERT INTO EEOC (IDNumber, Categories, Male, Female) VALUES ('1001', 'Technician', "
+           "'White', 'NA')"
+        << -1 << true << "Technician|White|NA||";
+}
+
+// Another desk changes the record the form shows (or makes or removes it) before the clerk
+// updates it: an update that would overwrite that change is refused whole; one of other fields
+// is stored beside it. Shown again, the record takes the repeated change.
+void EeocTabTest::updateIsGuardedByTheShownRecord() {
+    QFETCH(bool, hasRecord);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, category);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+    Program p;
+    if (hasRecord)
+        p.addEeoc({{"1001", "Active", "Laborer", "Male", "White", "White", "NA"}});
+    const auto records = [&] {
+        return p.program.joined(
+            QStringLiteral("SELECT COALESCE(Categories, '') || '|' || COALESCE(Male, '') || '|' "
+                           "|| COALESCE(Female, '') || '|' || COALESCE(Sex, '') || '|' || "
+                           "COALESCE(Race, '') FROM EEOC"),
+            QStringLiteral(";"));
+    };
+    p.start();
+    p.chooseEeoc();
+    EeocTab* e = p.eeoc;
+    p.program.exec(meanwhile);
+    // As after any write of this desk meanwhile: its lists closed, a read sees the file as it
+    // is now (as on a server always), not as it was when they were opened.
+    p.ws->commit();
+    if (category >= 0)
+        p.choose(e->RadioGroup5, category);
+    p.choose(e->RadioGroup7, 4);
+    p.update();
+    QCOMPARE(records(), stored);
+    if (!refused) {
+        QCOMPARE(p.texts(), QStringList{kUpdated});
+        return;
+    }
+    QCOMPARE(p.texts(), QStringList{p.ws->connection.changedMeanwhileMessage()});
+    QCOMPARE(p.program.messages.errors(), p.texts());
+
+    p.chooseEeoc();
+    p.choose(e->RadioGroup7, 4);
+    p.update();
+    QCOMPARE(p.texts(), QStringList{kUpdated});
+    QCOMPARE(p.program.scalar(QStringLiteral("SELECT COUNT(*) FROM EEOC")).toInt(), 1);
+    QCOMPARE(p.stored(QStringLiteral("Female")), QVariant(QStringLiteral("Asian")));
 }
 
 void EeocTabTest::categoryCount_data() {

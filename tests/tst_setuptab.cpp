@@ -2,8 +2,10 @@
 #include "access/SetupTab.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
+#include "store/ServerLink.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -67,6 +70,42 @@ void typeIntoCell(DataGrid* grid, int row, int column, const QString& text) {
     QCoreApplication::processEvents(); // the view commits the editor's data once the key is done
 }
 
+// Another program holds the accounts: on a file it writes (its write lock taken), on a server
+// another desk holds their rows. A delete waits for it, then fails as busy.
+class AccountsHeld {
+public:
+    explicit AccountsHeld(TestProgram& program)
+        : m_program(program) {
+        if (TestProgram::onServer()) {
+            program.exec(QStringLiteral("BEGIN"));
+            program.exec(QStringLiteral("SELECT UserID FROM Setup FOR UPDATE"));
+            return;
+        }
+        sqlite3_open(program.databasePath().toUtf8().constData(), &m_db);
+        QCOMPARE(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~AccountsHeld() { release(); }
+    void release() {
+        if (TestProgram::onServer()) {
+            if (!m_released)
+                m_program.exec(QStringLiteral("ROLLBACK"));
+        } else if (m_db) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+        m_released = true;
+    }
+    static QString busyMessage() {
+        return TestProgram::onServer() ? ServerLink::busyMessage() : Connection::busyMessage();
+    }
+
+private:
+    TestProgram& m_program;
+    sqlite3* m_db = nullptr;
+    bool m_released = false;
+};
+
 bool logsIn(TestProgram& program, const QString& user, const QString& password) {
     program.stop();
     Vardeen& vardeen = program.start();
@@ -92,8 +131,11 @@ private slots:
     void gridPasswordIsHashedAndNeverShown();
     void changeSavesGridEdits_data();
     void changeSavesGridEdits();
+    void changeIsGuardedByTheShownAccount_data();
+    void changeIsGuardedByTheShownAccount();
     void deleteAccount_data();
     void deleteAccount();
+    void deleteRepeatedAfterBusy();
 };
 
 void SetupTabTest::panelsFollowTheButtons_data() {
@@ -328,6 +370,43 @@ void SetupTabTest::changeSavesGridEdits() {
     }
 }
 
+void SetupTabTest::changeIsGuardedByTheShownAccount_data() {
+    QTest::addColumn<int>("column"); // of the second account, typed into by the clerk
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the field changed meanwhile") << 1 << true;
+    QTest::newRow("another field") << 2 << false;
+}
+
+// Another desk renames an account the grid shows: the clerk's change of that name is refused
+// (and kept in the grid), a change of its user name is stored beside the other's name.
+void SetupTabTest::changeIsGuardedByTheShownAccount() {
+    QFETCH(int, column);
+    QFETCH(bool, refused);
+    TestProgram program;
+    program.createDatabase();
+    addAccounts(program, {QStringLiteral("2")});
+    SetupTab& tab = openSetupTab(program);
+    QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
+    QAbstractItemModel* model = tab.DBGrid9->model();
+    QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Person 2"));
+    program.exec(QStringLiteral("UPDATE Setup SET RealName = 'Other desk' WHERE UserID = '2'"));
+
+    typeIntoCell(tab.DBGrid9, 1, column, QStringLiteral("typed"));
+    QTest::mouseClick(tab.ChangePass, Qt::LeftButton);
+    const QString account = program.joined(
+        QStringLiteral("SELECT RealName || '|' || UserName FROM Setup WHERE UserID = '2'"));
+    if (refused) {
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("Error saving data: ") +
+                             tab.DBGrid9->dataset()->connection().changedMeanwhileMessage()});
+        QVERIFY(tab.DBGrid9->dataset()->hasPendingUpdates());
+        QCOMPARE(account, QStringLiteral("Other desk|u2"));
+    } else {
+        QCOMPARE(program.messages.texts(), QStringList());
+        QCOMPARE(account, QStringLiteral("Other desk|typed"));
+    }
+}
+
 void SetupTabTest::deleteAccount_data() {
     QTest::addColumn<QStringList>("existing"); // UserIDs besides the administrator's
     QTest::addColumn<int>("pick");             // grid row clicked
@@ -382,6 +461,38 @@ void SetupTabTest::deleteAccount() {
     QCOMPARE(program.messages.entries.first().caption, QStringLiteral("Delete Record"));
     QCOMPARE(tab.DBGrid9->model()->rowCount(), int(remaining.count(QLatin1Char(',')) + 1));
     QVERIFY(tab.Panel42->isVisible());
+}
+
+// A delete refused because the accounts are busy leaves the grid showing them, the chosen one
+// highlighted, so the clerk can simply repeat it once the other is done.
+void SetupTabTest::deleteRepeatedAfterBusy() {
+    TestProgram program;
+    program.createDatabase();
+    addAccounts(program, {QStringLiteral("2"), QStringLiteral("3")});
+    SetupTab& tab = openSetupTab(program);
+    QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
+    clickCell(tab.DBGrid9, 1, 0);
+    QCOMPARE(tab.PickedCell->text(), QStringLiteral("2"));
+
+    AccountsHeld held(program);
+    program.messages.answers = {true};
+    QTest::mouseClick(tab.DeletePass, Qt::LeftButton);
+    QCOMPARE(
+        program.messages.texts(),
+        (QStringList{QStringLiteral("Are you sure you want to delete this record?"),
+                     QStringLiteral("Error deleting record: ") + AccountsHeld::busyMessage()}));
+    held.release();
+    QCOMPARE(userNames(program), QStringLiteral("admin,u2,u3"));
+    QCOMPARE(tab.DBGrid9->model()->rowCount(), 3);
+    QCOMPARE(tab.DBGrid9->currentIndex().row(), 1);
+
+    program.messages.clear();
+    program.messages.answers = {true};
+    QTest::mouseClick(tab.DeletePass, Qt::LeftButton);
+    QCOMPARE(program.messages.texts(),
+             QStringList{QStringLiteral("Are you sure you want to delete this record?")});
+    QCOMPARE(userNames(program), QStringLiteral("admin,u3"));
+    QCOMPARE(tab.DBGrid9->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(SetupTabTest)

@@ -344,18 +344,28 @@ void SetupTab::deleteAccount() {
     if (!m_ws.messages.confirm(QStringLiteral("Delete Record"),
                                QStringLiteral("Are you sure you want to delete this record?")))
         return;
+    bool deleted = false;
     try {
         accounts.close();
         accounts.clearSql();
         accounts.setSql(QStringLiteral("DELETE FROM setup WHERE rowid = :pRowID"));
         accounts.setParam(QStringLiteral("pRowID"), chosen);
         accounts.execRowSql();
-        accounts.setSql(kAccountsSql);
-        accounts.open();
+        deleted = true;
     } catch (const std::exception& e) {
         m_ws.messages.inform(QStringLiteral("Error deleting record: ") +
                              QString::fromUtf8(e.what()));
     }
+    // After a refused delete too the grid shows the accounts, the chosen one highlighted
+    // again, so the clerk can simply repeat it.
+    accounts.setSql(kAccountsSql);
+    accounts.open();
+    if (deleted)
+        return;
+    for (accounts.first(); !accounts.eof(); accounts.next())
+        if (accounts.value(kRowIdentity).toLongLong() == chosen.toLongLong())
+            return;
+    accounts.first();
 }
 
 void SetupTab::setTimer() {

@@ -273,6 +273,8 @@ void EeocTab::load() {
     record.setSql(QStringLiteral("SELECT * FROM EEOC WHERE IDNumber LIKE :id ESCAPE '\\'"));
     record.setParam(QStringLiteral("id"), likeLiteral(id));
     record.open();
+    m_shownKey = record.rowId();
+    m_shown = record.shownRow();
 
     // The active mark follows the status the "Employee" tab shows, not the stored mark.
     RadioGroup8->setItemIndex(m_ws.tab<EmployeeTab>().Label40->text() == kActive ? 0 : 1);
@@ -289,42 +291,64 @@ void EeocTab::updateClick() {
         m_ws.query(number).close();
 
     Dataset& record = m_ws.query(7);
-    record.setSql(QStringLiteral("SELECT * FROM EEOC WHERE IDNumber = :id"));
-    record.setParam(QStringLiteral("id"), m_ws.currentEmployee());
-    record.open();
-    // With no record yet this appends one: the first update creates it.
-    record.edit();
-    record.applyOrDiscard([&] {
-        const QString id = Tab4ID->text();
-        record.setField(QStringLiteral("IDNumber"), id);
-        record.setField(QStringLiteral("QueryID"), id);
-        bool isNumber = false;
-        const qint64 counter = id.toLongLong(&isNumber);
-        if (!isNumber)
-            throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(id));
-        record.setField(QStringLiteral("Counter"), counter);
-        record.setField(QStringLiteral("Active"),
-                        RadioGroup8->itemIndex() == 0 ? kActive : QStringLiteral("False"));
-
-        const QStringList& races = EeoClasses::raceTexts();
-        if (RadioGroup5->itemIndex() >= 0)
-            record.setField(QStringLiteral("Categories"),
-                            EeoClasses::categoryTexts().at(RadioGroup5->itemIndex()));
-        const int male = RadioGroup6->itemIndex();
-        const int female = RadioGroup7->itemIndex();
-        record.setField(QStringLiteral("Male"), male >= 0 ? races.at(male) : EeoClasses::noRace());
-        if (male >= 0)
-            record.setField(QStringLiteral("Sex"), QStringLiteral("Male"));
-        record.setField(QStringLiteral("Female"),
-                        female >= 0 ? races.at(female) : EeoClasses::noRace());
-        if (female >= 0)
-            record.setField(QStringLiteral("Sex"), QStringLiteral("Female"));
-        for (int item = 0; item < races.size(); ++item)
-            if (male == item || female == item)
-                record.setField(QStringLiteral("Race"), races.at(item));
+    Dataset::ShownRow written;
+    long long writtenKey = 0;
+    // Looked up and written in one transaction: the write finds the record the check saw.
+    m_ws.connection.writeTransaction([&] {
+        record.setSql(QStringLiteral("SELECT * FROM EEOC WHERE IDNumber = :id"));
+        record.setParam(QStringLiteral("id"), m_ws.currentEmployee());
+        record.open();
+        // Another desk made the record the form showed as missing, or removed the one it showed.
+        if (record.rowId() != m_shownKey) {
+            record.close();
+            throw DbError(m_ws.connection.changedMeanwhileMessage());
+        }
+        // With no record yet this appends one: the first update creates it.
+        if (m_shownKey == 0)
+            record.edit();
+        else
+            record.editAsShown(m_shown);
+        record.applyOrDiscard([&] {
+            assignForm(record);
+            written = record.shownRow();
+        });
+        writtenKey = record.rowId();
     });
+    // The form now shows what was written.
+    m_shownKey = writtenKey;
+    m_shown = written;
     m_ws.commit();
     m_ws.messages.inform(QStringLiteral("Record Updated and Re-Written"));
+}
+
+void EeocTab::assignForm(Dataset& record) const {
+    const QString id = Tab4ID->text();
+    record.setField(QStringLiteral("IDNumber"), id);
+    record.setField(QStringLiteral("QueryID"), id);
+    bool isNumber = false;
+    const qint64 counter = id.toLongLong(&isNumber);
+    if (!isNumber)
+        throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(id));
+    record.setField(QStringLiteral("Counter"), counter);
+    record.setField(QStringLiteral("Active"),
+                    RadioGroup8->itemIndex() == 0 ? kActive : QStringLiteral("False"));
+
+    const QStringList& races = EeoClasses::raceTexts();
+    if (RadioGroup5->itemIndex() >= 0)
+        record.setField(QStringLiteral("Categories"),
+                        EeoClasses::categoryTexts().at(RadioGroup5->itemIndex()));
+    const int male = RadioGroup6->itemIndex();
+    const int female = RadioGroup7->itemIndex();
+    record.setField(QStringLiteral("Male"), male >= 0 ? races.at(male) : EeoClasses::noRace());
+    if (male >= 0)
+        record.setField(QStringLiteral("Sex"), QStringLiteral("Male"));
+    record.setField(QStringLiteral("Female"),
+                    female >= 0 ? races.at(female) : EeoClasses::noRace());
+    if (female >= 0)
+        record.setField(QStringLiteral("Sex"), QStringLiteral("Female"));
+    for (int item = 0; item < races.size(); ++item)
+        if (male == item || female == item)
+            record.setField(QStringLiteral("Race"), races.at(item));
 }
 
 void EeocTab::categoryCountClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Dataset.h"
 #include "ui/TabPage.h"
 
 class DataGrid;
@@ -62,4 +63,12 @@ private:
     void categoryCountClick();
     void raceCountClick();
     void eeocFormClick();
+    // The form's choices assigned to the record being written.
+    void assignForm(Dataset& record) const;
+
+    // The record the form was filled from (key 0: there was none) and its values then: the
+    // update is guarded by them, so a change made at another desk since is not overwritten
+    // unseen.
+    long long m_shownKey = 0;
+    Dataset::ShownRow m_shown;
 };

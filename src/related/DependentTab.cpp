@@ -501,6 +501,7 @@ void DependentTab::openForEditing() {
     Dataset& row = m_ws.query(1);
     openContact(row, *m_selected);
     m_editing = m_selected;
+    m_editingShown = row.shownRow();
     m_boxes.fill([&row](const QString& column) { return row.value(column); });
 
     for (const Mark& mark : marksOf(*this))
@@ -537,7 +538,7 @@ void DependentTab::completeEdit() {
         throw;
     }
 
-    row.edit();
+    row.editAsShown(m_editingShown);
     row.applyOrDiscard([&] {
         // A box the user left alone keeps its column exactly as stored.
         m_boxes.assignEdited(row);

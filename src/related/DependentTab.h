@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Dataset.h"
 #include "ui/RecordBoxes.h"
 #include "ui/TabPage.h"
 
@@ -102,6 +103,9 @@ private:
     std::optional<long long> m_selected;
     QString m_selectedName;
     std::optional<long long> m_editing;
+    // That contact as the panel showed it: the edit is guarded by these values, so a change
+    // made at another desk since is not overwritten unseen.
+    Dataset::ShownRow m_editingShown;
     // The entry panel's boxes and their columns: an edit writes back only what the user changed.
     RecordBoxes m_boxes;
 };
