@@ -463,6 +463,8 @@ void DeathDateTest::anotherDesksChange() {
         p.edit->Panel6->show();
     }
     p.program.exec(QStringLiteral("UPDATE Employee SET %1 WHERE IDNumber = '1001'").arg(otherDesk));
+    // The desk's lists let go of the file's older state, as after any write of its own.
+    p.ws->commit();
     p.typeDate(box, QStringLiteral("1/5/2024"));
     p.program.messages.clear();
     p.click(write);

@@ -799,6 +799,8 @@ void EditTabTest::writeMeetsAnotherDesksChange() {
     QCOMPARE(p.edit->City->text(), QStringLiteral("Old"));
 
     p.program.exec(QStringLiteral("UPDATE Employee SET City = 'Other' WHERE RecordNum = 1"));
+    // The desk's lists let go of the file's older state, as after any write of its own.
+    p.ws->commit();
     if (sameField)
         p.edit->City->setText(QStringLiteral("Mine"));
     p.edit->Address2->setText(QStringLiteral("Flat 2"));
