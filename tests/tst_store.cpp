@@ -6,6 +6,7 @@
 #include "store/LikeMatch.h"
 #include "store/PasswordHash.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
@@ -48,6 +49,8 @@ private slots:
     void databaseNowFollowsTheClockSource();
     void enginesAgree_data();
     void enginesAgree();
+    void tlsIsSkippedOnlyForThisMachine_data();
+    void tlsIsSkippedOnlyForThisMachine();
 
 private:
     // Promotions rows 1 to count, with Detail "d1", "d2", ...
@@ -785,6 +788,36 @@ void StoreTest::enginesAgree() {
     for (query.first(); !query.eof(); query.next())
         found.append(query.valueAt(query.currentRow(), 0).toString());
     QCOMPARE(found.join(QLatin1Char(',')), expected);
+}
+
+// Without TLS the password crosses the network in clear; only this machine may be spared it,
+// named so that no name server can send the desk elsewhere.
+void StoreTest::tlsIsSkippedOnlyForThisMachine_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("loopback");
+    QTest::newRow("IPv4 loopback") << "127.0.0.1" << true;
+    QTest::newRow("other loopback address") << "127.10.0.3" << true;
+    QTest::newRow("IPv6 loopback") << "::1" << true;
+    QTest::newRow("localhost") << "localhost" << true;
+    QTest::newRow("socket folder") << "/var/run/postgresql" << true;
+    QTest::newRow("all of a list") << "/tmp,127.0.0.1,localhost" << true;
+    QTest::newRow("name beginning like a loopback address") << "127.anything.example" << false;
+    QTest::newRow("name beginning with localhost") << "localhost.example" << false;
+    QTest::newRow("name of this machine") << "runsc" << false;
+    QTest::newRow("list with another host") << "127.0.0.1,db.example" << false;
+    QTest::newRow("list ending in a name") << "localhost,127.0.0.1.example" << false;
+    QTest::newRow("empty part of a list") << "127.0.0.1," << false;
+    QTest::newRow("padded address") << " 127.0.0.1" << false;
+    QTest::newRow("any address") << "0.0.0.0" << false;
+    QTest::newRow("network address") << "10.0.0.5" << false;
+}
+
+void StoreTest::tlsIsSkippedOnlyForThisMachine() {
+    QFETCH(QString, host);
+    QFETCH(bool, loopback);
+    ServerSettings server;
+    server.host = host;
+    QCOMPARE(server.isLoopback(), loopback);
 }
 
 QTEST_MAIN(StoreTest)
