@@ -13,8 +13,15 @@
 #include "ui/RecordNavigator.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+
+namespace {
+
+const QString kSecret = QStringLiteral("Open-Sesame-42");
+
+} // namespace
 
 class StoreTest : public QObject {
     Q_OBJECT
@@ -51,6 +58,8 @@ private slots:
     void enginesAgree();
     void tlsIsSkippedOnlyForThisMachine_data();
     void tlsIsSkippedOnlyForThisMachine();
+    void failedConnectionNamesTheServerButNoPassword_data();
+    void failedConnectionNamesTheServerButNoPassword();
 
 private:
     // Promotions rows 1 to count, with Detail "d1", "d2", ...
@@ -818,6 +827,62 @@ void StoreTest::tlsIsSkippedOnlyForThisMachine() {
     ServerSettings server;
     server.host = host;
     QCOMPARE(server.isLoopback(), loopback);
+}
+
+// A connection that fails names the server and libpq's reason; no form of the password reaches
+// the message (which the clerk sees and the tools write to standard error).
+void StoreTest::failedConnectionNamesTheServerButNoPassword_data() {
+    QTest::addColumn<QString>("connectionString"); // empty: the settings' fields
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("named");
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int free = probe.serverPort();
+    probe.close(); // nothing listens there now
+    const QString port = QString::number(free);
+    const QString where = QStringLiteral("Cannot connect to the database staff on 127.0.0.1, port "
+                                         "%1: connection to server at \"127.0.0.1\", port %1 "
+                                         "failed")
+                              .arg(port);
+    QTest::newRow("settings") << QString() << free << where;
+    QTest::newRow("connection string")
+        << QStringLiteral("host=127.0.0.1 port=%1 dbname=staff password=%2").arg(port, kSecret)
+        << free << where;
+    QTest::newRow("quoted in a connection string")
+        << QStringLiteral("password='%2' host=127.0.0.1 port=%1 dbname=staff").arg(port, kSecret)
+        << free << where;
+    QTest::newRow("address")
+        << QStringLiteral("postgresql://clerk:%2@127.0.0.1:%1/staff").arg(port, kSecret) << free
+        << where;
+    // libpq's own complaint would quote the word after the first space.
+    QTest::newRow("unreadable connection string")
+        << QStringLiteral("host=127.0.0.1 password=Open Sesame 42") << free
+        << QStringLiteral("The database server's connection string cannot be read");
+}
+
+void StoreTest::failedConnectionNamesTheServerButNoPassword() {
+    QFETCH(QString, connectionString);
+    QFETCH(int, port);
+    QFETCH(QString, named);
+    ServerSettings server;
+    server.connectionString = connectionString;
+    if (connectionString.isEmpty()) {
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = port;
+        server.database = QStringLiteral("staff");
+        server.password = kSecret;
+    }
+    Connection connection(Connection::Mode::Implicit);
+    connection.setServer(server);
+    try {
+        connection.open();
+        QFAIL("connected to a port where nothing listens");
+    } catch (const DbError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.startsWith(named), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Sesame")), qPrintable(message));
+    }
+    QVERIFY(!connection.isOpen());
 }
 
 QTEST_MAIN(StoreTest)
