@@ -51,6 +51,10 @@ void DatabaseCare::refuseOnServer() const {
 }
 
 void DatabaseCare::startCheck() {
+    // Started again when the file could not be opened at start: only the latest result counts.
+    waitForStartCheck();
+    m_startResult = {true, {}};
+    m_startSoundBackup.clear();
     // Nothing to check in a file that is not there yet; the connections create it.
     if (onServer() || !QFileInfo(m_database).isFile())
         return;
