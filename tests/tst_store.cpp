@@ -746,6 +746,14 @@ void StoreTest::enginesAgree_data() {
         << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY FirstName, "
                           "RecordNum")
         << QString() << QStringLiteral("8,12,11,10,9");
+    QTest::newRow("NOCASE order folds ASCII letters only, ties in record order")
+        << QStringLiteral("SELECT RecordNum FROM Employee ORDER BY LastName COLLATE NOCASE, "
+                          "FirstName COLLATE NOCASE, rowid")
+        << QString() << QStringLiteral("8,10,12,9,11,5,6,3,1,2,4");
+    QTest::newRow("NOCASE order descending, qualified")
+        << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY "
+                          "Employee.FirstName COLLATE NOCASE DESC, rowid DESC")
+        << QString() << QStringLiteral("11,9,12,10,8");
     QTest::newRow("descending puts NULL last")
         << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY FirstName "
                           "DESC")
