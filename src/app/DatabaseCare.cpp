@@ -51,10 +51,9 @@ void DatabaseCare::refuseOnServer() const {
 }
 
 void DatabaseCare::startCheck() {
-    // Started again when the file could not be opened at start: only the latest result counts.
+    // Started again at a log-in when the file could not be opened at start: a check still
+    // running ends first.
     waitForStartCheck();
-    m_startResult = {true, {}};
-    m_startSoundBackup.clear();
     // Nothing to check in a file that is not there yet; the connections create it.
     if (onServer() || !QFileInfo(m_database).isFile())
         return;
