@@ -343,7 +343,7 @@ QList<Action> makeActions(int employees) {
                   s.click(QStringLiteral("EmployeeFind"));
               },
               {{QStringLiteral("SELECT FirstName, Lastname, IDNumber, SSNum FROM Employee "
-                               "WHERE lastname LIKE ?"),
+                               "WHERE lastname LIKE ? ORDER BY lastname COLLATE NOCASE, rowid"),
                 {kSearchTerm + QLatin1Char('%')}}}});
     a.append({QStringLiteral("Employee: pick a found row"),
               [](Session& s, int) { s.clickGridRow(QStringLiteral("DBGrid2"), 0); },
@@ -369,7 +369,8 @@ QList<Action> makeActions(int employees) {
                   s.click(QStringLiteral("FindButton"));
               },
               {{QStringLiteral("SELECT FirstName, LastName AS Lastname, IDNumber, SSNum FROM "
-                               "Employee WHERE LastName LIKE ?"),
+                               "Employee WHERE LastName LIKE ? ORDER BY LastName COLLATE NOCASE, "
+                               "rowid"),
                 {kSearchTerm + QLatin1Char('%')}}}});
     a.append({QStringLiteral("Add New or Edit: pick a found row"),
               [](Session& s, int) { s.clickGridRow(QStringLiteral("DBGrid1"), 0); },

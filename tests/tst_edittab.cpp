@@ -167,6 +167,8 @@ private slots:
     void incompletePhones();
     void searchKinds_data();
     void searchKinds();
+    void searchListsInTheIndexOrder_data();
+    void searchListsInTheIndexOrder();
     void searchWithoutKindOrTerm_data();
     void searchWithoutKindOrTerm();
     void searchHintForSsNumbers();
@@ -1052,9 +1054,9 @@ void EditTabTest::searchKinds_data() {
                             << QStringList{"1001", "1002", "1003"};
     QTest::newRow("id 2001") << 1 << "2001" << idMsg + "2001" << byId << 0 << QStringList{"2001"};
     QTest::newRow("ss 123-4") << 2 << "123-4" << ssMsg + "123-4" << bySs << 3
-                              << QStringList{"1001", "1003"};
+                              << QStringList{"1003", "1001"};
     QTest::newRow("percent lists all")
-        << 0 << "%" << nameMsg + "%" << byName << 2 << QStringList{"1001", "1002", "1003", "2001"};
+        << 0 << "%" << nameMsg + "%" << byName << 2 << QStringList{"1003", "2001", "1001", "1002"};
 }
 
 void EditTabTest::searchKinds() {
@@ -1084,9 +1086,49 @@ void EditTabTest::searchKinds() {
     QVERIFY(p.edit->Panel1->isVisible());
     QVERIFY(!p.edit->EditRecordBtn->isVisible());
     QCOMPARE(p.gridTitles(), titles);
-    QStringList found = p.gridColumn(idColumn);
-    found.sort();
-    QCOMPARE(found, ids);
+    // In the order of the index on the searched column.
+    QCOMPARE(p.gridColumn(idColumn), ids);
+}
+
+void EditTabTest::searchListsInTheIndexOrder_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<int>("idColumn");
+    QTest::addColumn<QStringList>("ids");
+    // Letter case folded, equal names in record order; a NULL never matches.
+    QTest::newRow("last name") << 0 << "le" << 2 << QStringList{"1001", "1004", "1003", "1002"};
+    QTest::newRow("last name, every one")
+        << 0 << "%" << 2 << QStringList{"1001", "1004", "1003", "1002"};
+    QTest::newRow("id") << 1 << "100" << 0 << QStringList{"1001", "1002", "1003", "1004", "1005"};
+    QTest::newRow("ss") << 2 << "123" << 3 << QStringList{"1004", "1003", "1001", "1002"};
+}
+
+// The lists come in the order of the file's index on the searched column, on a server too.
+void EditTabTest::searchListsInTheIndexOrder() {
+    QFETCH(int, kind);
+    QFETCH(QString, term);
+    QFETCH(int, idColumn);
+    QFETCH(QStringList, ids);
+    Program p;
+    // Record order, and the order of the names as stored, differ from the index's.
+    const QVariantList last = {QStringLiteral("Lee"), QStringLiteral("leeds"),
+                               QStringLiteral("LEE"), QStringLiteral("lea"), QVariant()};
+    const QStringList id = {QStringLiteral("1004"), QStringLiteral("1002"), QStringLiteral("1003"),
+                            QStringLiteral("1001"), QStringLiteral("1005")};
+    const QVariantList ss = {QStringLiteral("123-45-0001"), QStringLiteral("123-45-0004"),
+                             QStringLiteral("123-45-0002"), QStringLiteral("123-45-0003"),
+                             QVariant()};
+    for (int i = 0; i < id.size(); ++i) {
+        p.program.addEmployee(i + 1, id[i], QStringLiteral("F"), QStringLiteral("x"));
+        p.program.exec(
+            QStringLiteral("UPDATE Employee SET LastName = ?, SSNum = ? WHERE RecordNum = ?"),
+            {last[i], ss[i], i + 1});
+    }
+    p.start();
+    p.showEditTab();
+    p.find(kind, term);
+    QVERIFY(p.program.messages.errors().isEmpty());
+    QCOMPARE(p.gridColumn(idColumn), ids);
 }
 
 void EditTabTest::searchWithoutKindOrTerm_data() {

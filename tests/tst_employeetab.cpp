@@ -4,6 +4,7 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "store/DateText.h"
+#include "support/QueryPlans.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
@@ -164,6 +165,8 @@ private slots:
     void lastNameSearchIsAPrefixMatch();
     void searchKinds_data();
     void searchKinds();
+    void searchListsInTheIndexOrder_data();
+    void searchListsInTheIndexOrder();
     void notUsedRunsNoSearch();
     void findPrompts_data();
     void findPrompts();
@@ -522,10 +525,10 @@ void EmployeeTabTest::emptyDatesResetAgeAndService() {
 void EmployeeTabTest::lastNameSearchIsAPrefixMatch_data() {
     QTest::addColumn<QString>("term");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("sm") << "sm" << QStringList{"Smith", "SMALL", "Smythe"};
+    QTest::newRow("sm") << "sm" << QStringList{"SMALL", "Smith", "Smythe"};
     QTest::newRow("SMI") << "SMI" << QStringList{"Smith"};
     QTest::newRow("percent finds all")
-        << "%" << QStringList{"Smith", "Esmond", "SMALL", "Jones", "Smythe"};
+        << "%" << QStringList{"Esmond", "Jones", "SMALL", "Smith", "Smythe"};
     QTest::newRow("underscore is a wildcard") << "_mall" << QStringList{"SMALL"};
     QTest::newRow("nothing") << "zz" << QStringList{};
 }
@@ -542,11 +545,8 @@ void EmployeeTabTest::lastNameSearchIsAPrefixMatch() {
         run.messages.texts(),
         QStringList{QStringLiteral("Showing Results For All Employees Ending With Last Name ") +
                     term});
-    // No order is asked for.
-    QStringList lastNames = run.listColumn(QStringLiteral("LastName"));
-    lastNames.sort();
-    found.sort();
-    QCOMPARE(lastNames, found);
+    // In the order of the index on LastName, whatever the term.
+    QCOMPARE(run.listColumn(QStringLiteral("LastName")), found);
 }
 
 void EmployeeTabTest::searchKinds_data() {
@@ -590,15 +590,73 @@ void EmployeeTabTest::searchKinds() {
         QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), columns.at(column));
     // The social security number shows whatever the state of "Show SS#".
     QVERIFY(!tab.DBGrid2->isColumnHidden(columns.indexOf(QStringLiteral("SSNum"))));
-    QStringList foundIds = run.listColumn(QStringLiteral("IDNumber"));
-    foundIds.sort();
-    QCOMPARE(foundIds, ids);
+    QCOMPARE(run.listColumn(QStringLiteral("IDNumber")), ids);
     QVERIFY(tab.Panel9->isVisible());
     QVERIFY(tab.Panel7->isVisible());
     QVERIFY(tab.Panel8->isVisible());
     QVERIFY(run.ws.tab<EditTab>().SearchBox->isHidden());
     QVERIFY(tab.DBGrid2Select->isHidden());
     QVERIFY(tab.SelectPrompt->isVisible());
+}
+
+void EmployeeTabTest::searchListsInTheIndexOrder_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("ids");
+    // Letter case folded, equal names in record order; a NULL never matches.
+    QTest::newRow("last name") << int(ByLastName) << "le"
+                               << "EmployeeLastNameNoCase"
+                               << QStringList{"1001", "1004", "1003", "1002"};
+    QTest::newRow("last name, every one")
+        << int(ByLastName) << "%"
+        << "EmployeeLastNameNoCase" << QStringList{"1001", "1004", "1003", "1002"};
+    QTest::newRow("id number") << int(ById) << "100"
+                               << "EmployeeIDNumberNoCase"
+                               << QStringList{"1001", "1002", "1003", "1004", "1005"};
+    QTest::newRow("soc sec") << int(BySsNum) << "123"
+                             << "EmployeeSSNumNoCase"
+                             << QStringList{"1004", "1003", "1001", "1002"};
+}
+
+// The lists come in the order of the file's index on the searched column, on a server too.
+void EmployeeTabTest::searchListsInTheIndexOrder() {
+    QFETCH(int, filter);
+    QFETCH(QString, term);
+    QFETCH(QString, index);
+    QFETCH(QStringList, ids);
+    TestProgram program;
+    program.createDatabase();
+    // Record order, and the order of the names as stored, differ from the index's.
+    const QVariantList last = {QStringLiteral("Lee"), QStringLiteral("leeds"),
+                               QStringLiteral("LEE"), QStringLiteral("lea"), QVariant()};
+    const QStringList id = {QStringLiteral("1004"), QStringLiteral("1002"), QStringLiteral("1003"),
+                            QStringLiteral("1001"), QStringLiteral("1005")};
+    const QVariantList ss = {QStringLiteral("123-45-0001"), QStringLiteral("123-45-0004"),
+                             QStringLiteral("123-45-0002"), QStringLiteral("123-45-0003"),
+                             QVariant()};
+    for (int i = 0; i < id.size(); ++i) {
+        program.addEmployee(i + 1, id[i], QStringLiteral("F"), QStringLiteral("x"));
+        setColumns(program, id[i], QStringLiteral("LastName = ?, SSNum = ?"), {last[i], ss[i]});
+    }
+    Running run(program);
+    if (TestProgram::onServer()) {
+        run.find(filter, term);
+    } else {
+        // The file answers from the index, without a sort.
+        sqlite3* db = run.ws.connection.handle();
+        StatementLog log(db);
+        run.find(filter, term);
+        const QStringList searches = log.statements.filter(QStringLiteral("LIKE"));
+        QVERIFY(!searches.isEmpty());
+        for (const QString& sql : searches) {
+            const QString plan = queryPlan(db, sql).join(QStringLiteral("; "));
+            QVERIFY2(plan.contains(QStringLiteral("USING INDEX ") + index), qPrintable(plan));
+            QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
+        }
+    }
+    QVERIFY(run.messages.errors().isEmpty());
+    QCOMPARE(run.listColumn(QStringLiteral("IDNumber")), ids);
 }
 
 void EmployeeTabTest::notUsedRunsNoSearch() {

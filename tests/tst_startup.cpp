@@ -14,9 +14,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTcpServer>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +46,51 @@ QStringList firstRunTexts(const QString& user, const QString& password) {
             QStringLiteral("Vardeen4 hopes it makes your life a little easier.")};
 }
 
+// Standard error and every Qt message (warnings among them) while it lives.
+class OutputCapture {
+public:
+    OutputCapture() {
+        QVERIFY(m_file.open());
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+        s_log = &m_log;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_log->append(text); });
+    }
+    ~OutputCapture() {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
+
+    QString text() {
+        std::fflush(stderr);
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll()) + m_log.join(QLatin1Char('\n'));
+    }
+
+private:
+    static inline QStringList* s_log = nullptr;
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QStringList m_log;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Types the initial administrator's account into the login window and clicks "Log In".
+void clickLogIn(Vardeen& vardeen) {
+    LoginWindow& login = vardeen.login();
+    child<QLineEdit>(&login, QStringLiteral("edtUsername"))->setText(QStringLiteral("admin"));
+    child<QLineEdit>(&login, QStringLiteral("edtPassword"))->setText(QStringLiteral("walnut784"));
+    QTest::mouseClick(child<QPushButton>(&login, QStringLiteral("btnLogin")), Qt::LeftButton);
+    vardeen.waitForBackgroundWork();
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -62,6 +111,8 @@ private slots:
     void onlyTheUsersTabChoiceRunsTheTabChange();
     void brokenDatabaseShowsErrorBoxes_data();
     void brokenDatabaseShowsErrorBoxes();
+    void logInReachesAServerThatWasDown();
+    void logInOpensAFileThatWasUnreadable();
     void openDataConnectionReportsInItsBox();
     void shutdownClosesTheDatabase();
 };
@@ -398,6 +449,89 @@ void StartupTest::brokenDatabaseShowsErrorBoxes() {
                       Qt::LeftButton);
     QCOMPARE(program.messages.errors().size(), notADatabase ? 1 : 0);
     QVERIFY(vardeen.login().isVisible());
+}
+
+// The server was down when the program started. Log In tries again: while the server stays away
+// it says which server and why (never the password), and once it is back the log-in works
+// without a restart of the program.
+void StartupTest::logInReachesAServerThatWasDown() {
+    TestProgram program;
+    program.createDatabase();
+    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const QString password =
+        TestProgram::onServer() ? program.server().password : QStringLiteral("Open-Sesame-42");
+    QVERIFY(!password.isEmpty());
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(probe.serverPort());
+    probe.close(); // nothing listens there now
+    program.writeSettings({{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                           {QStringLiteral("Port"), port},
+                           {QStringLiteral("Password"), password}});
+    QFile::setPermissions(program.locations.settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+    const QString database =
+        TestProgram::onServer() ? program.server().database : QStringLiteral("vardeen");
+    const QString unreachable =
+        QStringLiteral("Cannot connect to the database %1 on 127.0.0.1, port %2: connection to "
+                       "server at \"127.0.0.1\", port %2 failed")
+            .arg(database, port);
+
+    OutputCapture output;
+    Vardeen& vardeen = program.start();
+    vardeen.show();
+    QCOMPARE(program.messages.errors().size(), 2); // both windows' connections
+    program.messages.clear();
+    clickLogIn(vardeen);
+    const QStringList errors = program.messages.errors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(unreachable), qPrintable(errors.first()));
+    QVERIFY(vardeen.login().isVisible());
+    QVERIFY(!vardeen.mainWindow().isVisible());
+    const QString everything = program.messages.texts().join(QLatin1Char('\n')) + output.text();
+    QVERIFY2(!everything.contains(password), qPrintable(everything));
+    if (!TestProgram::onServer())
+        return; // the rest needs a server to come back
+
+    // The server is back (the settings name where it listens now).
+    vardeen.environment().settings.server = program.server();
+    program.messages.clear();
+    clickLogIn(vardeen);
+    QCOMPARE(program.messages.errors(), QStringList());
+    QVERIFY(!vardeen.login().isVisible());
+    MainWindow& main = vardeen.mainWindow();
+    QVERIFY(main.isVisible());
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("Tab1ID"))->text(), QStringLiteral("1001"));
+    QVERIFY(!output.text().contains(password));
+}
+
+// The file could not be opened at start; once it can, Log In opens it, and the main window and
+// the start check work on the file as it is now.
+void StartupTest::logInOpensAFileThatWasUnreadable() {
+    if (TestProgram::onServer())
+        QSKIP("a database file that could not be opened");
+    TestProgram program;
+    {
+        QFile file(program.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    Vardeen& vardeen = program.start();
+    vardeen.show();
+    program.messages.clear();
+    clickLogIn(vardeen);
+    QCOMPARE(program.messages.errors(), QStringList{QStringLiteral("file is not a database")});
+    QVERIFY(vardeen.login().isVisible());
+
+    QVERIFY(QFile::remove(program.databasePath()));
+    program.createDatabase();
+    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    program.messages.clear();
+    clickLogIn(vardeen);
+    QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("Valid Password ")});
+    MainWindow& main = vardeen.mainWindow();
+    QVERIFY(main.isVisible());
+    QCOMPARE(child<QLineEdit>(&main, QStringLiteral("Tab1ID"))->text(), QStringLiteral("1001"));
+    QVERIFY(main.workspace().connection.writeRefusal().isEmpty());
 }
 
 void StartupTest::openDataConnectionReportsInItsBox() {

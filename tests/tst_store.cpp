@@ -6,14 +6,22 @@
 #include "store/LikeMatch.h"
 #include "store/PasswordHash.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
 #include "ui/RecordNavigator.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+
+namespace {
+
+const QString kSecret = QStringLiteral("Open-Sesame-42");
+
+} // namespace
 
 class StoreTest : public QObject {
     Q_OBJECT
@@ -48,6 +56,10 @@ private slots:
     void databaseNowFollowsTheClockSource();
     void enginesAgree_data();
     void enginesAgree();
+    void tlsIsSkippedOnlyForThisMachine_data();
+    void tlsIsSkippedOnlyForThisMachine();
+    void failedConnectionNamesTheServerButNoPassword_data();
+    void failedConnectionNamesTheServerButNoPassword();
 
 private:
     // Promotions rows 1 to count, with Detail "d1", "d2", ...
@@ -734,6 +746,14 @@ void StoreTest::enginesAgree_data() {
         << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY FirstName, "
                           "RecordNum")
         << QString() << QStringLiteral("8,12,11,10,9");
+    QTest::newRow("NOCASE order folds ASCII letters only, ties in record order")
+        << QStringLiteral("SELECT RecordNum FROM Employee ORDER BY LastName COLLATE NOCASE, "
+                          "FirstName COLLATE NOCASE, rowid")
+        << QString() << QStringLiteral("8,10,12,9,11,5,6,3,1,2,4");
+    QTest::newRow("NOCASE order descending, qualified")
+        << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY "
+                          "Employee.FirstName COLLATE NOCASE DESC, rowid DESC")
+        << QString() << QStringLiteral("11,9,12,10,8");
     QTest::newRow("descending puts NULL last")
         << QStringLiteral("SELECT RecordNum FROM Employee WHERE RecordNum > 7 ORDER BY FirstName "
                           "DESC")
@@ -785,6 +805,92 @@ void StoreTest::enginesAgree() {
     for (query.first(); !query.eof(); query.next())
         found.append(query.valueAt(query.currentRow(), 0).toString());
     QCOMPARE(found.join(QLatin1Char(',')), expected);
+}
+
+// Without TLS the password crosses the network in clear; only this machine may be spared it,
+// named so that no name server can send the desk elsewhere.
+void StoreTest::tlsIsSkippedOnlyForThisMachine_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("loopback");
+    QTest::newRow("IPv4 loopback") << "127.0.0.1" << true;
+    QTest::newRow("other loopback address") << "127.10.0.3" << true;
+    QTest::newRow("IPv6 loopback") << "::1" << true;
+    QTest::newRow("localhost") << "localhost" << true;
+    QTest::newRow("socket folder") << "/var/run/postgresql" << true;
+    QTest::newRow("all of a list") << "/tmp,127.0.0.1,localhost" << true;
+    QTest::newRow("name beginning like a loopback address") << "127.anything.example" << false;
+    QTest::newRow("name beginning with localhost") << "localhost.example" << false;
+    QTest::newRow("name of this machine") << "runsc" << false;
+    QTest::newRow("list with another host") << "127.0.0.1,db.example" << false;
+    QTest::newRow("list ending in a name") << "localhost,127.0.0.1.example" << false;
+    QTest::newRow("empty part of a list") << "127.0.0.1," << false;
+    QTest::newRow("padded address") << " 127.0.0.1" << false;
+    QTest::newRow("any address") << "0.0.0.0" << false;
+    QTest::newRow("network address") << "10.0.0.5" << false;
+}
+
+void StoreTest::tlsIsSkippedOnlyForThisMachine() {
+    QFETCH(QString, host);
+    QFETCH(bool, loopback);
+    ServerSettings server;
+    server.host = host;
+    QCOMPARE(server.isLoopback(), loopback);
+}
+
+// A connection that fails names the server and libpq's reason; no form of the password reaches
+// the message (which the clerk sees and the tools write to standard error).
+void StoreTest::failedConnectionNamesTheServerButNoPassword_data() {
+    QTest::addColumn<QString>("connectionString"); // empty: the settings' fields
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("named");
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int free = probe.serverPort();
+    probe.close(); // nothing listens there now
+    const QString port = QString::number(free);
+    const QString where = QStringLiteral("Cannot connect to the database staff on 127.0.0.1, port "
+                                         "%1: connection to server at \"127.0.0.1\", port %1 "
+                                         "failed")
+                              .arg(port);
+    QTest::newRow("settings") << QString() << free << where;
+    QTest::newRow("connection string")
+        << QStringLiteral("host=127.0.0.1 port=%1 dbname=staff password=%2").arg(port, kSecret)
+        << free << where;
+    QTest::newRow("quoted in a connection string")
+        << QStringLiteral("password='%2' host=127.0.0.1 port=%1 dbname=staff").arg(port, kSecret)
+        << free << where;
+    QTest::newRow("address")
+        << QStringLiteral("postgresql://clerk:%2@127.0.0.1:%1/staff").arg(port, kSecret) << free
+        << where;
+    // libpq's own complaint would quote the word after the first space.
+    QTest::newRow("unreadable connection string")
+        << QStringLiteral("host=127.0.0.1 password=Open Sesame 42") << free
+        << QStringLiteral("The database server's connection string cannot be read");
+}
+
+void StoreTest::failedConnectionNamesTheServerButNoPassword() {
+    QFETCH(QString, connectionString);
+    QFETCH(int, port);
+    QFETCH(QString, named);
+    ServerSettings server;
+    server.connectionString = connectionString;
+    if (connectionString.isEmpty()) {
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = port;
+        server.database = QStringLiteral("staff");
+        server.password = kSecret;
+    }
+    Connection connection(Connection::Mode::Implicit);
+    connection.setServer(server);
+    try {
+        connection.open();
+        QFAIL("connected to a port where nothing listens");
+    } catch (const DbError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.startsWith(named), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Sesame")), qPrintable(message));
+    }
+    QVERIFY(!connection.isOpen());
 }
 
 QTEST_MAIN(StoreTest)

@@ -80,6 +80,9 @@ void DatabaseCare::refuseOnServer() const {
 }
 
 void DatabaseCare::startCheck() {
+    // Started again at a log-in when the file could not be opened at start: a check still
+    // running ends first.
+    waitForStartCheck();
     // Nothing to check in a file that is not there yet; the connections create it.
     if (onServer() || !QFileInfo(m_ownFile).isFile())
         return;

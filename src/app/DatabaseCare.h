@@ -33,7 +33,8 @@ public:
     explicit DatabaseCare(Environment& environment, QObject* parent = nullptr);
     ~DatabaseCare() override;
 
-    // Starts the start check; runs before the windows are built.
+    // Starts the start check; runs before the windows are built, and again at the first log-in
+    // when the file could not be opened at start.
     void startCheck();
     // Waits until the start check has ended; its result is kept for the first log-in.
     void waitForStartCheck();

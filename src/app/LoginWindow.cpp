@@ -104,10 +104,7 @@ void LoginWindow::buildControls() {
 void LoginWindow::runCreationHandler() {
     runGuarded(*m_env.messages, [this] {
         MessageSink& messages = *m_env.messages;
-        m_connection.setDatabasePath(m_env.databasePath());
-        m_connection.setServer(m_env.settings.server);
-        m_connection.open();
-        m_connection.startTransaction();
+        openConnection();
 
         SQLQuery23->close();
         SQLQuery23->setSql(QStringLiteral("SELECT count(*) FROM setup"));
@@ -157,6 +154,13 @@ void LoginWindow::runCreationHandler() {
     });
 }
 
+void LoginWindow::openConnection() {
+    m_connection.setDatabasePath(m_env.databasePath());
+    m_connection.setServer(m_env.settings.server);
+    m_connection.open();
+    m_connection.startTransaction();
+}
+
 void LoginWindow::showEvent(QShowEvent* event) {
     edtPassword->setEchoMode(QLineEdit::Password);
     QDialog::showEvent(event);
@@ -185,6 +189,10 @@ bool LoginWindow::credentialsPass(const QString& user, const QString& password) 
 
 void LoginWindow::logIn() {
     MessageSink& messages = *m_env.messages;
+    // A database that could not be reached at start (a server that was down) is tried again,
+    // so the clerk need not restart the program once it is back; a failure says why.
+    if (!m_connection.isOpen())
+        openConnection();
     if (!credentialsPass(edtUsername->text(), edtPassword->text())) {
         messages.inform(QStringLiteral("Invalid Username or Password. Please try again."));
         messages.inform(QStringLiteral("Check if CAPS LOCK is on - Case Sensisitve"));

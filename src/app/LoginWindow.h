@@ -34,6 +34,8 @@ protected:
 
 private:
     void buildControls();
+    // Opens the window's connection and makes its transaction active.
+    void openConnection();
     void togglePasswordShown();
     void logIn();
     void cancel();

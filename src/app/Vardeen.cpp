@@ -37,7 +37,16 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     m_care->attach(*m_main);
     if (m_refusal.isEmpty())
         m_main->runCreationHandler();
+    m_mainUnopened = !m_main->workspace().connection.isOpen();
     m_login->setOnLoggedIn([this] {
+        // The database could not be reached at start; the log-in reached it, so the main
+        // window gets its start state now (and a file its start check) instead of failing
+        // every action.
+        if (m_mainUnopened) {
+            m_care->startCheck();
+            m_main->runCreationHandler();
+            m_mainUnopened = !m_main->workspace().connection.isOpen();
+        }
         m_main->show();
         m_lock->loggedIn();
         m_care->loggedIn();

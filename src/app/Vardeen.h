@@ -42,6 +42,8 @@ private:
     std::unique_ptr<DatabaseCare> m_care;
     // Why the settings may not be used; the program then ends after saying so.
     QString m_refusal;
+    // The main window's creation handler could not open its database at start.
+    bool m_mainUnopened = false;
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<InactivityLock> m_lock;

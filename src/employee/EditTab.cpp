@@ -59,16 +59,18 @@ struct SearchKind {
     QString sql;
 };
 
+// Each list in the order of the file's index on the searched column (letter case folded, then
+// record order): no sort on the file, and the same order on a server.
 const SearchKind kSearchKinds[] = {
     {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
      QStringLiteral("SELECT FirstName, LastName AS Lastname, IDNumber, SSNum FROM Employee "
-                    "WHERE LastName LIKE :Term")},
+                    "WHERE LastName LIKE :Term ORDER BY LastName COLLATE NOCASE, rowid")},
     {QStringLiteral("Requested Results For Employee With ID "),
      QStringLiteral("SELECT IDNumber, FirstName, LastName AS Lastname, SSNum FROM Employee "
-                    "WHERE IDNumber LIKE :Term")},
+                    "WHERE IDNumber LIKE :Term ORDER BY IDNumber COLLATE NOCASE, rowid")},
     {QStringLiteral("Requested Results For The Following SS Number "),
      QStringLiteral("SELECT SSNum, FirstName, LastName AS Lastname, IDNumber FROM Employee "
-                    "WHERE SSNum LIKE :Term")},
+                    "WHERE SSNum LIKE :Term ORDER BY SSNum COLLATE NOCASE, rowid")},
 };
 
 // The fields of a dataset's current row, read once, by lower-case column name. A fill works

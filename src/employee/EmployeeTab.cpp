@@ -446,8 +446,11 @@ void EmployeeTab::find() {
 
     const SearchKind& kind = kSearchKinds[filter];
     m_ws.messages.inform(kind.message + term);
-    // The wildcard travels inside the parameter, so SQLite can answer the prefix from an index.
-    list.setSql(QStringLiteral("SELECT %1 FROM Employee WHERE %2 LIKE :term")
+    // The wildcard travels inside the parameter, so SQLite can answer the prefix from an index;
+    // the order is that index's (letter case folded, then record order), which costs the file
+    // no sort and which a server would not keep unless told.
+    list.setSql(QStringLiteral("SELECT %1 FROM Employee WHERE %2 LIKE :term "
+                               "ORDER BY %2 COLLATE NOCASE, rowid")
                     .arg(kind.columns, kind.condition));
     list.setParam(QStringLiteral("term"), term + QLatin1Char('%'));
     list.open();

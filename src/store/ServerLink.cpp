@@ -4,6 +4,9 @@
 #include "store/Utf8Text.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -26,6 +29,56 @@ QByteArray parameterText(const QVariant& value) {
         return value.toString().toUtf8();
     }
 }
+
+// What stands in a message for a password.
+const QString kBlanked = QStringLiteral("*****");
+
+QString serverIn(const QString& database, const QString& host, const QString& port) {
+    const QString machine = host.isEmpty() ? QStringLiteral("this computer") : host;
+    if (database.isEmpty())
+        return QStringLiteral("the database server on %1, port %2").arg(machine, port);
+    return QStringLiteral("the database %1 on %2, port %3").arg(database, machine, port);
+}
+
+// A connection string's settings as libpq reads them; without a string, libpq's defaults (the
+// PG* variables among them).
+class ConnectionOptions {
+public:
+    ConnectionOptions() { take(PQconndefaults()); }
+    explicit ConnectionOptions(const QString& conninfo) {
+        if (conninfo.isEmpty())
+            return;
+        // As libpq expands a dbname: anything else is a database's name.
+        if (!conninfo.contains(QLatin1Char('=')) &&
+            !conninfo.startsWith(QLatin1String("postgresql://")) &&
+            !conninfo.startsWith(QLatin1String("postgres://"))) {
+            m_values.insert("dbname", conninfo);
+            return;
+        }
+        char* error = nullptr;
+        PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+        // Its text may quote the string, so it is never shown.
+        if (error)
+            PQfreemem(error);
+        m_valid = options != nullptr;
+        take(options);
+    }
+
+    bool valid() const { return m_valid; }
+    QString value(const char* key) const { return m_values.value(QByteArray(key)); }
+
+private:
+    void take(PQconninfoOption* options) {
+        for (const PQconninfoOption* option = options; option && option->keyword; ++option)
+            if (option->val)
+                m_values.insert(QByteArray(option->keyword), QString::fromUtf8(option->val));
+        if (options)
+            PQconninfoFree(options);
+    }
+
+    QHash<QByteArray, QString> m_values;
+    bool m_valid = true;
+};
 
 QString serverMessage(const PGresult* result, const PGconn* conn) {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -131,6 +184,14 @@ int ServerResult::changed() const {
 
 ServerLink::ServerLink(ServerSettings settings)
     : m_settings(std::move(settings)) {
+    const QString inString = ConnectionOptions(m_settings.connectionString).value("password");
+    for (const QString& secret :
+         {m_settings.password, inString, qEnvironmentVariable("PGPASSWORD")})
+        if (!secret.isEmpty() && !m_secrets.contains(secret))
+            m_secrets.append(secret);
+    // A longer password that holds a shorter one is blanked out whole first.
+    std::sort(m_secrets.begin(), m_secrets.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
 }
 
 ServerLink::~ServerLink() {
@@ -140,11 +201,32 @@ ServerLink::~ServerLink() {
 
 QString ServerLink::describe() const {
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
-        return QStringLiteral("the database %1 on %2")
-            .arg(QString::fromUtf8(PQdb(m_conn)), QString::fromUtf8(PQhost(m_conn)));
-    if (!m_settings.connectionString.isEmpty())
-        return QStringLiteral("the database server (%1)").arg(m_settings.connectionString);
-    return QStringLiteral("the database %1 on %2").arg(m_settings.database, m_settings.host);
+        return serverIn(QString::fromUtf8(PQdb(m_conn)), QString::fromUtf8(PQhost(m_conn)),
+                        QString::fromUtf8(PQport(m_conn)));
+    if (m_settings.connectionString.isEmpty())
+        return serverIn(m_settings.database, m_settings.host, QString::number(m_settings.port));
+    // Named from the string's parts: the string itself may hold the password.
+    const ConnectionOptions given(m_settings.connectionString);
+    const ConnectionOptions defaults;
+    const auto option = [&](const char* key) {
+        const QString value = given.value(key);
+        return value.isEmpty() ? defaults.value(key) : value;
+    };
+    const QString host = option("host");
+    return serverIn(option("dbname"), host.isEmpty() ? option("hostaddr") : host, option("port"));
+}
+
+QString ServerLink::scrubbed(QString text) const {
+    for (const QString& secret : m_secrets)
+        text.replace(secret, kBlanked);
+    // Whatever else looks like a password in a connection string or address.
+    static const QRegularExpression keyValue(
+        QStringLiteral(R"((password\s*=\s*)('(?:[^'\\]|\\.)*'?|\S+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression address(QStringLiteral(R"((://[^:/@\s]*:)[^@\s]*@)"));
+    text.replace(keyValue, QStringLiteral("\\1") + kBlanked);
+    text.replace(address, QStringLiteral("\\1") + kBlanked + QLatin1Char('@'));
+    return text;
 }
 
 void ServerLink::execScript(const QByteArray& sql) {
@@ -152,7 +234,7 @@ void ServerLink::execScript(const QByteArray& sql) {
     ServerResult result(PQexec(m_conn, sql.constData()));
     if (PQresultStatus(result.raw()) != PGRES_COMMAND_OK &&
         PQresultStatus(result.raw()) != PGRES_TUPLES_OK)
-        throw DbError(serverMessage(result.raw(), m_conn));
+        throw DbError(scrubbed(serverMessage(result.raw(), m_conn)));
 }
 
 QString ServerLink::busyMessage() {
@@ -200,6 +282,12 @@ void ServerLink::connect() {
                                        "Vardeen",
                                        "UTF8"};
     const QByteArray given = m_settings.connectionString.toUtf8();
+    // libpq's complaint about a string it cannot read quotes parts of it, the password's
+    // among them.
+    if (!given.isEmpty() && !ConnectionOptions(m_settings.connectionString).valid())
+        throw DbError(QStringLiteral("The database server's connection string cannot be read: "
+                                     "give it as key=value pairs or as a postgresql:// "
+                                     "address."));
     if (!given.isEmpty()) {
         // The string's own settings win; libpq's defaults (PG* variables) fill the rest.
         keys = {"connect_timeout", "application_name", "client_encoding", "dbname"};
@@ -222,7 +310,7 @@ void ServerLink::connect() {
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
-        throw DbError(QStringLiteral("Cannot connect to %1: %2").arg(describe(), why));
+        throw DbError(QStringLiteral("Cannot connect to %1: %2").arg(describe(), scrubbed(why)));
     }
     m_conn = conn;
     exec(kSessionSetup);
@@ -237,8 +325,9 @@ void ServerLink::reconnectIfLost() {
         return;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw DbError(QStringLiteral("Cannot connect to %1: %2")
-                          .arg(describe(), QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+        throw DbError(
+            QStringLiteral("Cannot connect to %1: %2")
+                .arg(describe(), scrubbed(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed())));
     exec(kSessionSetup);
 }
 
@@ -287,6 +376,6 @@ void ServerLink::fail(pg_result* raw) const {
     if (code == "23505")
         throw DbError(QStringLiteral("Another record already holds this value, so nothing of "
                                      "this action was saved (%1).")
-                          .arg(serverMessage(raw, m_conn)));
-    throw DbError(serverMessage(raw, m_conn));
+                          .arg(scrubbed(serverMessage(raw, m_conn))));
+    throw DbError(scrubbed(serverMessage(raw, m_conn)));
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -60,8 +61,11 @@ public:
     // Runs several statements at once (a schema), without parameters.
     void execScript(const QByteArray& sql);
     bool inTransaction() const;
-    // The server in words, for messages.
+    // The server in words, for messages: database, host and port, never the password.
     QString describe() const;
+    // A message's text with every password the connection knows of (and whatever reads like one
+    // in a connection string) blanked out.
+    QString scrubbed(QString text) const;
 
     static QString busyMessage();
     static QString lostMessage();
@@ -73,5 +77,6 @@ private:
     [[noreturn]] void fail(pg_result* result) const;
 
     ServerSettings m_settings;
+    QStringList m_secrets;
     pg_conn* m_conn = nullptr;
 };

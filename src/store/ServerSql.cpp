@@ -195,6 +195,26 @@ std::pair<size_t, size_t> likeColumn(const std::vector<Token>& tokens, size_t li
     return {first, at - 1};
 }
 
+// The column an ORDER BY term's COLLATE at `collate` applies to (`Table.Column` or `Column`,
+// alone in its term), as first and last token; {0, 0} for anything else.
+std::pair<size_t, size_t> orderColumn(const std::vector<Token>& tokens, size_t collate) {
+    size_t at = collate;
+    while (at > 0 && tokens[at - 1].kind == Kind::Space)
+        --at;
+    if (at == 0 || tokens[at - 1].kind != Kind::Word)
+        return {0, 0};
+    size_t first = at - 1;
+    if (first >= 2 && tokens[first - 1].text == QLatin1String(".") &&
+        tokens[first - 2].kind == Kind::Word)
+        first -= 2;
+    size_t before = first;
+    while (before > 0 && tokens[before - 1].kind == Kind::Space)
+        --before;
+    const bool alone =
+        before > 0 && (tokens[before - 1].kind == Kind::Comma || isWord(tokens[before - 1], "BY"));
+    return alone ? std::pair<size_t, size_t>{first, at - 1} : std::pair<size_t, size_t>{0, 0};
+}
+
 } // namespace
 
 namespace ServerSql {
@@ -315,6 +335,17 @@ Statement translate(const QString& sql) {
                 text += keyColumn(owner);
             } else if (isWord(t, "IFNULL")) {
                 text += QStringLiteral("COALESCE");
+            } else if (const size_t nocase = nextSolid(tokens, i + 1);
+                       isWord(t, "COLLATE") && orderDepth == t.depth && nocase < tokens.size() &&
+                       isWord(tokens[nocase], "NOCASE") && orderColumn(tokens, i).second > 0) {
+                // An order by NOCASE: lower() folds ASCII letters only on a C-collation
+                // database, as NOCASE does, and the bytes then compare alike.
+                const std::pair<size_t, size_t> column = orderColumn(tokens, i);
+                while (!text.isEmpty() && text.back().isSpace())
+                    text.chop(1);
+                text.insert(endOf[column.second], QLatin1Char(')'));
+                text.insert(startOf[column.first], QStringLiteral("lower("));
+                i = nocase;
             } else {
                 text += t.text;
                 if (isWord(t, "BY") && i >= 2) {

@@ -16,6 +16,8 @@
 // - `rowid` is the table's key column: Employee's RecordNum, Attendance's QueryID, and the
 //   hidden identity column (rowKeyName) the other tables carry last;
 // - NULL sorts first in ascending order, as in SQLite;
+// - an ORDER BY term `column COLLATE NOCASE` orders by lower(column), which on a C-collation
+//   database folds and compares as NOCASE does;
 // - IFNULL is COALESCE.
 namespace ServerSql {
 

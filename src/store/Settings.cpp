@@ -3,13 +3,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSettings>
+#include <QStringList>
+#include <algorithm>
 
 bool ServerSettings::isLoopback() const {
-    // A socket folder, or an address of this machine.
-    return host.startsWith(QLatin1Char('/')) ||
-           host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1");
+    // libpq takes a comma-separated list and may use any host in it. A name counts only as
+    // "localhost": any other name could resolve to another machine.
+    const QStringList hosts = host.split(QLatin1Char(','));
+    return std::all_of(hosts.begin(), hosts.end(), [](const QString& one) {
+        if (one.isEmpty() || one != one.trimmed())
+            return false;
+        if (one.startsWith(QLatin1Char('/')) ||
+            one.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+            return true;
+        QHostAddress address;
+        return address.setAddress(one) && address.isLoopback();
+    });
 }
 
 Settings Settings::load(const QString& filePath) {

@@ -20,7 +20,8 @@ struct ServerSettings {
     QString connectionString;
 
     bool isSet() const { return !host.isEmpty() || !connectionString.isEmpty(); }
-    // A server on this machine may be reached without TLS.
+    // Whether the server may be reached without TLS: every host named is this machine by its
+    // address, "localhost" or a socket folder.
     bool isLoopback() const;
 };
 
