@@ -62,6 +62,20 @@ public:
     }
     // The program's own switch, without a tab change.
     void showEditTab() { main->PageControl1->showPage(edit); }
+    // Shows the only employee (record 1) on the edit tab in one of its ways: the loading step of
+    // the tab change ("tab"), the navigator's First ("navigator") or "Get Last Employee Record".
+    void fill(const QString& how) {
+        if (how == QLatin1String("tab")) {
+            ws->idBox(1)->setText(stored(QStringLiteral("IDNumber"), 1).toString());
+            chooseEditTab();
+            return;
+        }
+        showEditTab();
+        if (how == QLatin1String("navigator"))
+            clickNavigator(RecordNavigator::First);
+        else
+            clickGetLast();
+    }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void clickGetLast() { click(edit->Query); }
     void clickWrite() { click(edit->Post); }
@@ -749,16 +763,7 @@ void EditTabTest::writeKeepsWhatWasNotEdited() {
                           QStringLiteral("05/09/1955"));
     p.program.exec(QStringLiteral("UPDATE Employee SET %1 = ?").arg(column), {value});
     p.start();
-    if (fill == QLatin1String("tab")) {
-        p.ws->idBox(1)->setText(p.stored(QStringLiteral("IDNumber"), 1).toString());
-        p.chooseEditTab();
-    } else {
-        p.showEditTab();
-        if (fill == QLatin1String("navigator"))
-            p.clickNavigator(RecordNavigator::First);
-        else
-            p.clickGetLast();
-    }
+    p.fill(fill);
     QCOMPARE(p.edit->edRecords->text(), QStringLiteral("1"));
     p.edit->City->setText(QStringLiteral("Ames"));
     p.clickWrite();
@@ -788,16 +793,7 @@ void EditTabTest::writeMeetsAnotherDesksChange() {
     p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     p.program.exec(QStringLiteral("UPDATE Employee SET City = 'Old', Address2 = 'Flat 1'"));
     p.start();
-    if (fill == QLatin1String("tab")) {
-        p.ws->idBox(1)->setText(QStringLiteral("1001"));
-        p.chooseEditTab();
-    } else {
-        p.showEditTab();
-        if (fill == QLatin1String("navigator"))
-            p.clickNavigator(RecordNavigator::First);
-        else
-            p.clickGetLast();
-    }
+    p.fill(fill);
     QCOMPARE(p.edit->City->text(), QStringLiteral("Old"));
 
     p.program.exec(QStringLiteral("UPDATE Employee SET City = 'Other' WHERE RecordNum = 1"));
@@ -1110,20 +1106,7 @@ void EditTabTest::searchListsInTheIndexOrder() {
     QFETCH(int, idColumn);
     QFETCH(QStringList, ids);
     Program p;
-    // Record order, and the order of the names as stored, differ from the index's.
-    const QVariantList last = {QStringLiteral("Lee"), QStringLiteral("leeds"),
-                               QStringLiteral("LEE"), QStringLiteral("lea"), QVariant()};
-    const QStringList id = {QStringLiteral("1004"), QStringLiteral("1002"), QStringLiteral("1003"),
-                            QStringLiteral("1001"), QStringLiteral("1005")};
-    const QVariantList ss = {QStringLiteral("123-45-0001"), QStringLiteral("123-45-0004"),
-                             QStringLiteral("123-45-0002"), QStringLiteral("123-45-0003"),
-                             QVariant()};
-    for (int i = 0; i < id.size(); ++i) {
-        p.program.addEmployee(i + 1, id[i], QStringLiteral("F"), QStringLiteral("x"));
-        p.program.exec(
-            QStringLiteral("UPDATE Employee SET LastName = ?, SSNum = ? WHERE RecordNum = ?"),
-            {last[i], ss[i], i + 1});
-    }
+    p.program.addEmployeesOutOfIndexOrder();
     p.start();
     p.showEditTab();
     p.find(kind, term);

@@ -627,18 +627,7 @@ void EmployeeTabTest::searchListsInTheIndexOrder() {
     QFETCH(QStringList, ids);
     TestProgram program;
     program.createDatabase();
-    // Record order, and the order of the names as stored, differ from the index's.
-    const QVariantList last = {QStringLiteral("Lee"), QStringLiteral("leeds"),
-                               QStringLiteral("LEE"), QStringLiteral("lea"), QVariant()};
-    const QStringList id = {QStringLiteral("1004"), QStringLiteral("1002"), QStringLiteral("1003"),
-                            QStringLiteral("1001"), QStringLiteral("1005")};
-    const QVariantList ss = {QStringLiteral("123-45-0001"), QStringLiteral("123-45-0004"),
-                             QStringLiteral("123-45-0002"), QStringLiteral("123-45-0003"),
-                             QVariant()};
-    for (int i = 0; i < id.size(); ++i) {
-        program.addEmployee(i + 1, id[i], QStringLiteral("F"), QStringLiteral("x"));
-        setColumns(program, id[i], QStringLiteral("LastName = ?, SSNum = ?"), {last[i], ss[i]});
-    }
+    program.addEmployeesOutOfIndexOrder();
     Running run(program);
     if (TestProgram::onServer()) {
         run.find(filter, term);

@@ -270,6 +270,21 @@ void TestProgram::addEmployee(int recordNum, const QString& id, const QString& f
           status == QLatin1String("Active") ? QVariant(status) : QVariant()});
 }
 
+void TestProgram::addEmployeesOutOfIndexOrder() {
+    const QVariantList last = {QStringLiteral("Lee"), QStringLiteral("leeds"),
+                               QStringLiteral("LEE"), QStringLiteral("lea"), QVariant()};
+    const QStringList id = {QStringLiteral("1004"), QStringLiteral("1002"), QStringLiteral("1003"),
+                            QStringLiteral("1001"), QStringLiteral("1005")};
+    const QVariantList ss = {QStringLiteral("123-45-0001"), QStringLiteral("123-45-0004"),
+                             QStringLiteral("123-45-0002"), QStringLiteral("123-45-0003"),
+                             QVariant()};
+    for (int i = 0; i < id.size(); ++i) {
+        addEmployee(i + 1, id[i], QStringLiteral("F"), QStringLiteral("x"));
+        exec(QStringLiteral("UPDATE Employee SET LastName = ?, SSNum = ? WHERE RecordNum = ?"),
+             {last[i], ss[i], i + 1});
+    }
+}
+
 void TestProgram::installReports() {
     const QDir source(QStringLiteral(VARDEEN_REPORTS_DIR));
     const QDir folder(locations.reportsFolder());

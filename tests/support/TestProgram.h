@@ -73,6 +73,12 @@ public:
                      const QString& birth = QString(), const QString& hire = QString(),
                      const QString& status = QString());
 
+    // Five employees whose record order, and the order of their last names and SS numbers as
+    // stored, differ from the order of a case-folded index on those columns: IDs 1004, 1002,
+    // 1003, 1001, 1005 named Lee, leeds, LEE, lea and NULL, SS numbers ending 0001, 0004, 0002,
+    // 0003 and NULL.
+    void addEmployeesOutOfIndexOrder();
+
     // Copies the delivered report templates into the program's reports folder.
     void installReports();
 
