@@ -90,15 +90,15 @@ void FirstRunTest::newEmployeeFromEmptyDatabase() {
             QStringLiteral("Record Updated and Re-Written"),
             QStringLiteral("Update EEOC Record If Status Has Changed"),
             QStringLiteral("Now would be a good time to go to setup and change your password")}));
-    QCOMPARE(
-        program
-            .scalar(QStringLiteral("SELECT IFNULL(IDNumber,'') || '|' || IFNULL(SSNum,'') || '|' "
-                                   "|| IFNULL(ISOBirthdate,'') || '|' || "
-                                   "IFNULL(ISOHireDate,'') || '|' || IFNULL(Status,'') || '|' || "
-                                   "IFNULL(Active,'') || '|' || IFNULL(Payroll,'') "
-                                   "|| '|' || IFNULL(City,'') FROM Employee WHERE RecordNum = 1"))
-            .toString(),
-        QStringLiteral("1001|123-45-6789|1955-05-09|2019-07-04|Active|Active|Hourly|Ames"));
+    QCOMPARE(program
+                 .scalar(QStringLiteral(
+                     "SELECT COALESCE(IDNumber,'') || '|' || COALESCE(SSNum,'') || '|' "
+                     "|| COALESCE(ISOBirthdate,'') || '|' || "
+                     "COALESCE(ISOHireDate,'') || '|' || COALESCE(Status,'') || '|' || "
+                     "COALESCE(Active,'') || '|' || COALESCE(Payroll,'') "
+                     "|| '|' || COALESCE(City,'') FROM Employee WHERE RecordNum = 1"))
+                 .toString(),
+             QStringLiteral("1001|123-45-6789|1955-05-09|2019-07-04|Active|Active|Hourly|Ames"));
 
     // The clock stands at 2024-06-01 12:00.
     program.messages.clear();

@@ -1,5 +1,6 @@
 #include "store/ServerSql.h"
 
+#include "store/DbError.h"
 #include "store/Schema.h"
 
 #include <QRegularExpression>
@@ -215,6 +216,15 @@ std::pair<size_t, size_t> orderColumn(const std::vector<Token>& tokens, size_t c
     return alone ? std::pair<size_t, size_t>{first, at - 1} : std::pair<size_t, size_t>{0, 0};
 }
 
+// A call of a function of SQLite's own that a server would refuse or read otherwise: a rewrite
+// could only guess, so the statement is refused (the program's SQL has none of them).
+bool isSqliteOnly(const std::vector<Token>& tokens, size_t at) {
+    if (!isAnyWord(tokens[at], {"IFNULL", "DATE", "TIME", "DATETIME", "JULIANDAY", "STRFTIME"}))
+        return false;
+    const size_t next = nextSolid(tokens, at + 1);
+    return next < tokens.size() && tokens[next].kind == Kind::Open;
+}
+
 } // namespace
 
 namespace ServerSql {
@@ -333,8 +343,11 @@ Statement translate(const QString& sql) {
                     tokens[i - 2].kind == Kind::Word)
                     owner = tokens[i - 2].text;
                 text += keyColumn(owner);
-            } else if (isWord(t, "IFNULL")) {
-                text += QStringLiteral("COALESCE");
+            } else if (isSqliteOnly(tokens, i)) {
+                throw DbError(QStringLiteral("The statement uses %1(), which the database server "
+                                             "does not read as SQLite does. Write COALESCE for "
+                                             "IFNULL, and give dates as parameters.")
+                                  .arg(t.text.toUpper()));
             } else if (const size_t nocase = nextSolid(tokens, i + 1);
                        isWord(t, "COLLATE") && orderDepth == t.depth && nocase < tokens.size() &&
                        isWord(tokens[nocase], "NOCASE") && orderColumn(tokens, i).second > 0) {

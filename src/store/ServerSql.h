@@ -18,7 +18,8 @@
 // - NULL sorts first in ascending order, as in SQLite;
 // - an ORDER BY term `column COLLATE NOCASE` orders by lower(column), which on a C-collation
 //   database folds and compares as NOCASE does;
-// - IFNULL is COALESCE.
+// - a call of IFNULL or of SQLite's date functions is refused (DbError): COALESCE and dates
+//   given as parameters read alike on both engines.
 namespace ServerSql {
 
 struct Statement {
@@ -27,6 +28,7 @@ struct Statement {
     QStringList params;
 };
 
+// Throws DbError for a statement it cannot give the same meaning on the server.
 Statement translate(const QString& sql);
 
 // The key column of a table on the server, lower case.
