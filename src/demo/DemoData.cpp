@@ -3,6 +3,7 @@
 #include "eeo/EeoClasses.h"
 #include "store/DbError.h"
 #include "store/Schema.h"
+#include "store/SqliteStatement.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,45 +14,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql)
-        : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // An empty text is stored as NULL, as the program writes it.
-    Statement& text(int index, const QByteArray& value) {
-        if (value.isEmpty())
-            sqlite3_bind_null(m_stmt, index);
-        else
-            sqlite3_bind_text(m_stmt, index, value.constData(), int(value.size()),
-                              SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& integer(int index, qint64 value) {
-        sqlite3_bind_int64(m_stmt, index, value);
-        return *this;
-    }
-    Statement& real(int index, double value) {
-        sqlite3_bind_double(m_stmt, index, value);
-        return *this;
-    }
-    void run() {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
 
 void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -247,12 +209,12 @@ private:
     DemoSize m_size;
     QDate m_today;
     Random m_random;
-    Statement m_employee;
-    Statement m_contact;
-    Statement m_violation;
-    Statement m_absence;
-    Statement m_promotion;
-    Statement m_eeo;
+    SqliteStatement m_employee;
+    SqliteStatement m_contact;
+    SqliteStatement m_violation;
+    SqliteStatement m_absence;
+    SqliteStatement m_promotion;
+    SqliteStatement m_eeo;
     QList<QByteArray> m_categories;
     QList<QByteArray> m_races;
     QByteArray m_noRace;

@@ -2,6 +2,7 @@
 
 #include "store/DbError.h"
 #include "store/Schema.h"
+#include "store/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,25 +42,12 @@ public:
     }
     // The first column of every row; throws on an error.
     QStringList column(const QString& sql, const QString& parameter = QString()) const {
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            throw DbError(error());
-        }
-        const QByteArray bound = parameter.toUtf8();
+        SqliteStatement statement(m_db, sql.toUtf8());
         if (!parameter.isNull())
-            sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+            statement.bind(1, parameter);
         QStringList values;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            values.append(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                                  sqlite3_column_bytes(stmt, 0)));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw DbError(error());
+        while (statement.next())
+            values.append(statement.textAt(0));
         return values;
     }
 

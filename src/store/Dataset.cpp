@@ -5,6 +5,7 @@
 #include "store/DbError.h"
 #include "store/PlainSelect.h"
 #include "store/RowPacking.h"
+#include "store/SqliteStatement.h"
 #include "store/Utf8Text.h"
 
 #include <QRegularExpression>
@@ -21,31 +22,6 @@ constexpr int kFetchBatch = 64;
 // Decoded keyed rows kept at most: more than the 1000 rows a grid measures, column by column,
 // to size its columns to their contents, so measuring reads each row once.
 constexpr int kDecodedRows = 1024;
-
-int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
-    if (value.isNull() || !value.isValid())
-        return sqlite3_bind_null(stmt, index);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(stmt, index, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, value.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()),
-                                 SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
 
 using namespace RowPacking;
 
@@ -159,8 +135,6 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
 Dataset::~Dataset() {
     finalizeStatement();
     closeServerCursor();
-    if (m_reread)
-        sqlite3_finalize(m_reread);
     if (m_connection)
         m_connection->detach(this);
 }
@@ -173,10 +147,7 @@ Connection& Dataset::connection() const {
 
 void Dataset::detachFromConnection() {
     finalizeStatement();
-    if (m_reread) {
-        sqlite3_finalize(m_reread);
-        m_reread = nullptr;
-    }
+    m_reread = SqliteStatement();
     m_connection = nullptr;
 }
 
@@ -226,7 +197,7 @@ void Dataset::bindParams(sqlite3_stmt* stmt) {
         const auto it = m_params.constFind(name);
         if (it == m_params.constEnd())
             throw DbError(QStringLiteral("Parameter \"%1\" not found").arg(name));
-        connection().check(bindValue(stmt, i, it.value()));
+        connection().check(SqliteStatement::bind(stmt, i, it.value()));
     }
 }
 
@@ -295,10 +266,7 @@ void Dataset::suspend() {
         finalizeStatement();
         m_suspended = true;
     }
-    if (m_reread) {
-        sqlite3_finalize(m_reread);
-        m_reread = nullptr;
-    }
+    m_reread = SqliteStatement();
 }
 
 void Dataset::resume() {
@@ -326,10 +294,7 @@ void Dataset::close() {
     m_suspended = false;
     m_stepped = 0;
     m_runSql.clear();
-    if (m_reread) {
-        sqlite3_finalize(m_reread);
-        m_reread = nullptr;
-    }
+    m_reread = SqliteStatement();
     m_rowids.clear();
     m_rowids.shrink_to_fit();
     m_packed.clear();
@@ -572,25 +537,18 @@ void Dataset::remember(int row, QByteArray packed) const {
 
 QByteArray Dataset::readByRowid(qint64 rowid) const {
     sqlite3* db = connection().handle();
-    if (!m_reread) {
-        const QByteArray text = m_rereadSql.toUtf8();
-        const int rc =
-            sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_reread, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(m_reread);
-            m_reread = nullptr;
-            connection().check(rc);
-        }
-    }
-    sqlite3_bind_int64(m_reread, 1, rowid);
-    const int rc = sqlite3_step(m_reread);
+    if (!m_reread)
+        connection().check(m_reread.prepare(db, m_rereadSql.toUtf8()));
+    sqlite3_stmt* stmt = m_reread.get();
+    sqlite3_bind_int64(stmt, 1, rowid);
+    const int rc = sqlite3_step(stmt);
     QByteArray packed;
     if (rc == SQLITE_ROW)
-        packed = packRow(m_reread, 0, sqlite3_column_count(m_reread));
+        packed = packRow(stmt, 0, sqlite3_column_count(stmt));
     const QString message =
         rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
     // Reset at once: a statement left on a row would hold the file's read lock.
-    sqlite3_reset(m_reread);
+    sqlite3_reset(stmt);
     if (!message.isEmpty())
         throw DbError(message);
     // A row removed since it was stepped reads as empty.
@@ -806,17 +764,14 @@ void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values, bool
     conn.ensureTransaction();
     conn.prepareWrite();
     sqlite3* db = conn.handle();
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
+    SqliteStatement statement;
+    int rc = statement.prepare(db, sql.toUtf8());
     for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
-        rc = bindValue(stmt, i + 1, values[i]);
+        rc = statement.bind(i + 1, values[i]);
     if (rc == SQLITE_OK)
-        rc = sqlite3_step(stmt);
-    const QString message = conn.errorText(rc);
-    sqlite3_finalize(stmt);
+        rc = statement.step();
     if (rc != SQLITE_DONE)
-        throw DbError(message);
+        throw DbError(conn.errorText(rc));
     if (expectRow && sqlite3_changes(db) == 0)
         throw DbError(conn.changedMeanwhileMessage());
 }

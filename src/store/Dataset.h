@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/ServerLink.h"
+#include "store/SqliteStatement.h"
 
 class Connection;
 struct sqlite3_stmt;
@@ -226,7 +227,7 @@ private:
     // statement while it stands on the row, else by reading it again by rowid.
     std::vector<qint64> m_rowids;
     QString m_rereadSql;
-    mutable sqlite3_stmt* m_reread = nullptr;
+    mutable SqliteStatement m_reread;
     // Decoded keyed rows by position, at most a few hundred (what a view shows, the current
     // row), oldest dropped first.
     mutable QHash<int, QByteArray> m_decoded;

@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include "store/SqliteStatement.h"
+
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
@@ -7,6 +9,7 @@
 
 #include "store/ServerLink.h"
 #include "store/Settings.h"
+#include "store/SqliteStatement.h"
 
 #include <QFile>
 #include <QStringList>
@@ -103,26 +106,26 @@ qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
     QStringList serverColumns;
     for (int r = 0; r < shape.rows(); ++r)
         serverColumns.append(shape.value(r, 0).toString());
-    sqlite3_stmt* stmt = nullptr;
     const QByteArray select =
         QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
-    if (sqlite3_prepare_v2(file, select.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(file));
-        sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("Table %1 of the file cannot be read: %2").arg(table, why));
+    SqliteStatement source;
+    try {
+        source = SqliteStatement(file, select);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Table %1 of the file cannot be read: %2")
+                          .arg(table, QString::fromUtf8(e.what())));
     }
+    sqlite3_stmt* stmt = source.get();
     // The file's columns the server has, by name; a column the server lacks stops the import
     // rather than losing its values.
     QList<int> sources;
     QStringList names;
     for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower();
-        if (!serverColumns.contains(name)) {
-            sqlite3_finalize(stmt);
+        if (!serverColumns.contains(name))
             throw DbError(QStringLiteral("Table %1 of the file has a column the server's "
                                          "table lacks: %2")
                               .arg(table, name));
-        }
         sources.append(c);
         names.append(QLatin1Char('"') + name + QLatin1Char('"'));
     }
@@ -151,22 +154,17 @@ qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
         values.clear();
     };
     try {
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        while (source.next()) {
             for (int c : sources)
                 values.append(cellOf(stmt, c));
             if (++rows == kRowsPerInsert)
                 flush();
         }
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(file)));
         flush();
     } catch (const DbError& e) {
-        sqlite3_finalize(stmt);
         throw DbError(QStringLiteral("Table %1 was not imported: %2")
                           .arg(table, QString::fromUtf8(e.what())));
     }
-    sqlite3_finalize(stmt);
     return copied;
 }
 
