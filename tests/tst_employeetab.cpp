@@ -603,27 +603,33 @@ void EmployeeTabTest::searchListsInTheIndexOrder_data() {
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("serverIndex");
     QTest::addColumn<QStringList>("ids");
     // Letter case folded, equal names in record order; a NULL never matches.
     QTest::newRow("last name") << int(ByLastName) << "le"
                                << "EmployeeLastNameNoCase"
+                               << "EmployeeLastNameLower"
                                << QStringList{"1001", "1004", "1003", "1002"};
+    // A term that begins with a wildcard has no prefix an index could find on a server.
     QTest::newRow("last name, every one")
         << int(ByLastName) << "%"
-        << "EmployeeLastNameNoCase" << QStringList{"1001", "1004", "1003", "1002"};
+        << "EmployeeLastNameNoCase" << QString() << QStringList{"1001", "1004", "1003", "1002"};
     QTest::newRow("id number") << int(ById) << "100"
                                << "EmployeeIDNumberNoCase"
+                               << "EmployeeIDNumberLower"
                                << QStringList{"1001", "1002", "1003", "1004", "1005"};
     QTest::newRow("soc sec") << int(BySsNum) << "123"
                              << "EmployeeSSNumNoCase"
-                             << QStringList{"1004", "1003", "1001", "1002"};
+                             << "EmployeeSSNumLower" << QStringList{"1004", "1003", "1001", "1002"};
 }
 
-// The lists come in the order of the file's index on the searched column, on a server too.
+// The lists come in the order of the file's index on the searched column, on a server too, and
+// both engines find the rows through the index on the searched column.
 void EmployeeTabTest::searchListsInTheIndexOrder() {
     QFETCH(int, filter);
     QFETCH(QString, term);
     QFETCH(QString, index);
+    QFETCH(QString, serverIndex);
     QFETCH(QStringList, ids);
     TestProgram program;
     program.createDatabase();
@@ -631,6 +637,13 @@ void EmployeeTabTest::searchListsInTheIndexOrder() {
     Running run(program);
     if (TestProgram::onServer()) {
         run.find(filter, term);
+        if (!serverIndex.isEmpty()) {
+            const QString plan =
+                serverQueryPlan(program.server(), run.ws.query(4).sql(), term + QLatin1Char('%'))
+                    .join(QStringLiteral("; "));
+            QVERIFY2(plan.contains(serverIndex, Qt::CaseInsensitive), qPrintable(plan));
+            QVERIFY2(!plan.contains(QStringLiteral("Seq Scan")), qPrintable(plan));
+        }
     } else {
         // The file answers from the index, without a sort.
         sqlite3* db = run.ws.connection.handle();

@@ -83,7 +83,7 @@ void DatabaseCare::startCheck() {
     // Started again at a log-in when the file could not be opened at start: a check still
     // running ends first.
     waitForStartCheck();
-    // Nothing to check in a file that is not there yet; the connections create it.
+    // No file to check: creating it at start failed, and the connections never create one.
     if (onServer() || !QFileInfo(m_ownFile).isFile())
         return;
     m_checkThread.reset(QThread::create([this, folder = folderOf(m_ownFile)] {

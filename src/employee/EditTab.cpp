@@ -53,24 +53,12 @@ const QStringList kStatusFlags = {QStringLiteral("Active"), QStringLiteral("InAc
 const QStringList kPayrollWords = {QStringLiteral("Hourly"), QStringLiteral("Salaried"),
                                    QStringLiteral("Union"), QStringLiteral("Commission")};
 
-// One search kind of RadioGroup1: the announcement and the results query.
-struct SearchKind {
-    QString announcement;
-    QString sql;
-};
-
-// Each list in the order of the file's index on the searched column (letter case folded, then
-// record order): no sort on the file, and the same order on a server.
-const SearchKind kSearchKinds[] = {
-    {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
-     QStringLiteral("SELECT FirstName, LastName AS Lastname, IDNumber, SSNum FROM Employee "
-                    "WHERE LastName LIKE :Term ORDER BY LastName COLLATE NOCASE, rowid")},
-    {QStringLiteral("Requested Results For Employee With ID "),
-     QStringLiteral("SELECT IDNumber, FirstName, LastName AS Lastname, SSNum FROM Employee "
-                    "WHERE IDNumber LIKE :Term ORDER BY IDNumber COLLATE NOCASE, rowid")},
-    {QStringLiteral("Requested Results For The Following SS Number "),
-     QStringLiteral("SELECT SSNum, FirstName, LastName AS Lastname, IDNumber FROM Employee "
-                    "WHERE SSNum LIKE :Term ORDER BY SSNum COLLATE NOCASE, rowid")},
+// The announcements of RadioGroup1's search kinds, in item order (worded unlike the Employee
+// tab's).
+const QString kSearchAnnouncements[EmployeeSearch::kKinds] = {
+    QStringLiteral("Showing Results For All Employees Ending With Last Name "),
+    QStringLiteral("Requested Results For Employee With ID "),
+    QStringLiteral("Requested Results For The Following SS Number "),
 };
 
 // The fields of a dataset's current row, read once, by lower-case column name. A fill works
@@ -695,10 +683,8 @@ void EditTab::findButtonClick() {
         return;
 
     // The grid shows text columns in full already.
-    const SearchKind& search = kSearchKinds[kind];
-    m_ws.messages.inform(search.announcement + term);
-    results.setSql(search.sql);
-    results.setParam(QStringLiteral("Term"), QString(term + QLatin1Char('%')));
+    m_ws.messages.inform(kSearchAnnouncements[kind] + term);
+    EmployeeSearch::setResults(results, kind, term);
     results.open();
     SearchBox->hide();
     Panel1->show();

@@ -24,7 +24,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <iterator>
 
 namespace {
 
@@ -53,22 +52,11 @@ QString cityLine(const Dataset& row, const QString& afterCity, const QString& af
            afterState + row.field(QStringLiteral("ZipCode"));
 }
 
-// The searches of the filter's first three items, in item order.
-struct SearchKind {
-    QString message;
-    QString columns;
-    QString condition;
-};
-
-const SearchKind kSearchKinds[] = {
-    {QStringLiteral("Showing Results For All Employees Ending With Last Name "),
-     QStringLiteral("FirstName, LastName AS Lastname, IDNumber, SSNum"),
-     QStringLiteral("lastname")},
-    {QStringLiteral("Requested Results For Employees With ID "),
-     QStringLiteral("IDNumber, FirstName, LastName AS Lastname, SSNum"),
-     QStringLiteral("IDNumber")},
-    {QStringLiteral("Requeted Results For The Following SS Number "),
-     QStringLiteral("SSNum, FirstName, LastName AS Lastname, IDNumber"), QStringLiteral("SSNum")},
+// The announcements of the filter's search kinds, in item order (worded unlike the edit tab's).
+const QString kSearchAnnouncements[EmployeeSearch::kKinds] = {
+    QStringLiteral("Showing Results For All Employees Ending With Last Name "),
+    QStringLiteral("Requested Results For Employees With ID "),
+    QStringLiteral("Requeted Results For The Following SS Number "),
 };
 
 } // namespace
@@ -441,18 +429,11 @@ void EmployeeTab::find() {
     const QString term = MainSearch->text();
     // "Not Used" runs no search and shows no prompt.
     if (!EmployeeSearch::requestComplete(m_ws.messages, filter >= 0, term) ||
-        filter >= int(std::size(kSearchKinds)))
+        filter >= EmployeeSearch::kKinds)
         return;
 
-    const SearchKind& kind = kSearchKinds[filter];
-    m_ws.messages.inform(kind.message + term);
-    // The wildcard travels inside the parameter, so SQLite can answer the prefix from an index;
-    // the order is that index's (letter case folded, then record order), which costs the file
-    // no sort and which a server would not keep unless told.
-    list.setSql(QStringLiteral("SELECT %1 FROM Employee WHERE %2 LIKE :term "
-                               "ORDER BY %2 COLLATE NOCASE, rowid")
-                    .arg(kind.columns, kind.condition));
-    list.setParam(QStringLiteral("term"), term + QLatin1Char('%'));
+    m_ws.messages.inform(kSearchAnnouncements[filter] + term);
+    EmployeeSearch::setResults(list, filter, term);
     list.open();
     m_ws.tab<EditTab>().SearchBox->hide();
     Panel9->show();

@@ -453,25 +453,31 @@ void DependentTab::finishEntry() {
     row.open();
     row.append();
     row.applyOrDiscard([&] {
-        const QString first = ContactFirstName->text();
-        const QString last = ContactLastName->text();
         row.setField(QStringLiteral("IDQuery"), Tab3ID->text());
-        row.setField(QStringLiteral("ContactFName"), first);
-        row.setField(QStringLiteral("ContactLName"), last);
-        row.setField(QStringLiteral("FullName"), first + QLatin1Char(' ') + last);
-        row.setField(QStringLiteral("ContactRelationship"), ContactRelationship->text());
-        row.setField(QStringLiteral("ContactAddress"), ContactFullAddress->text());
-        row.setField(QStringLiteral("ContactPhone"), ContactPhoneMask->text());
-        row.setField(QStringLiteral("ContactPhone2"), ContactPhoneMask2->text());
-        row.setField(QStringLiteral("ContactBirthday"), birthday);
-        row.setField(QStringLiteral("ContactAge"), age);
-        row.setField(QStringLiteral("ISOContactBirthday"), iso);
-        for (const Mark& mark : marksOf(*this))
-            row.setField(mark.column, markText(mark));
+        assignContact(row, Boxes::Every, age, iso);
     });
     m_ws.commit();
     Panel21->hide();
     refreshContacts();
+}
+
+QString DependentTab::written(const QString& column, Boxes boxes) const {
+    return boxes == Boxes::Every ? m_boxes.text(column) : m_boxes.value(column).toString();
+}
+
+void DependentTab::assignContact(Dataset& row, Boxes boxes, const QString& age,
+                                 const QString& iso) const {
+    if (boxes == Boxes::Every)
+        m_boxes.assignAll(row);
+    else
+        m_boxes.assignEdited(row);
+    row.setField(QStringLiteral("FullName"), written(QStringLiteral("ContactFName"), boxes) +
+                                                 QLatin1Char(' ') +
+                                                 written(QStringLiteral("ContactLName"), boxes));
+    row.setField(QStringLiteral("ContactAge"), age);
+    row.setField(QStringLiteral("ISOContactBirthday"), iso);
+    for (const Mark& mark : marksOf(*this))
+        row.setField(mark.column, markText(mark));
 }
 
 // --- Selection, edit and delete --------------------------------------------------------------
@@ -520,14 +526,8 @@ void DependentTab::completeEdit() {
         throw DbError(QStringLiteral("The contact being edited is no longer stored"));
     }
 
-    const auto valueOf = [this](const QString& column) {
-        return m_boxes.value(column).toString();
-    };
-
     // Read before the row is put into edit mode, so an unreadable date leaves nothing pending.
-    const QString birthday = valueOf(QStringLiteral("ContactBirthday"));
-    const QString fullName = valueOf(QStringLiteral("ContactFName")) + QLatin1Char(' ') +
-                             valueOf(QStringLiteral("ContactLName"));
+    const QString birthday = written(QStringLiteral("ContactBirthday"), Boxes::Edited);
     QString age;
     QString iso;
     try {
@@ -539,15 +539,7 @@ void DependentTab::completeEdit() {
     }
 
     row.editAsShown(m_editingShown);
-    row.applyOrDiscard([&] {
-        // A box the user left alone keeps its column exactly as stored.
-        m_boxes.assignEdited(row);
-        row.setField(QStringLiteral("FullName"), fullName);
-        row.setField(QStringLiteral("ContactAge"), age);
-        row.setField(QStringLiteral("ISOContactBirthday"), iso);
-        for (const Mark& mark : marksOf(*this))
-            row.setField(mark.column, markText(mark));
-    });
+    row.applyOrDiscard([&] { assignContact(row, Boxes::Edited, age, iso); });
     m_ws.commit();
     Panel21->hide();
     refreshContacts();

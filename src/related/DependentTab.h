@@ -99,6 +99,15 @@ private:
     void updateAges();
     void checkBirthDate();
 
+    // Which boxes a write takes: every one (a new contact), or only those the user changed, a
+    // box left alone keeping its column exactly as stored (an edit).
+    enum class Boxes { Every, Edited };
+    // What a write stores for the box's column.
+    QString written(const QString& column, Boxes boxes) const;
+    // Sets the contact's fields from the entry panel: the boxes' columns, the full name, the age
+    // and ISO birthday (derived beforehand, as a date may not read) and the marks.
+    void assignContact(Dataset& row, Boxes boxes, const QString& age, const QString& iso) const;
+
     // The clicked contact, and the contact whose values the entry panel was opened with.
     std::optional<long long> m_selected;
     QString m_selectedName;

@@ -228,8 +228,7 @@ private:
     std::vector<qint64> m_rowids;
     QString m_rereadSql;
     mutable SqliteStatement m_reread;
-    // Decoded keyed rows by position, at most a few hundred (what a view shows, the current
-    // row), oldest dropped first.
+    // Decoded keyed rows by position, at most kDecodedRows (Dataset.cpp), oldest dropped first.
     mutable QHash<int, QByteArray> m_decoded;
     mutable std::deque<int> m_decodedOrder;
     // Rows of any other query, packed as stepped.

@@ -47,3 +47,12 @@ void RecordBoxes::assignEdited(Dataset& target) const {
         if (edited(b))
             target.setField(b.column, b.text());
 }
+
+QString RecordBoxes::text(const QString& column) const {
+    return box(column).text();
+}
+
+void RecordBoxes::assignAll(Dataset& target) const {
+    for (const Box& b : m_boxes)
+        target.setField(b.column, b.text());
+}

@@ -49,6 +49,11 @@ public:
     // Assigns each edited box's text to its column of `target` (in edit or insert mode), in the
     // order the boxes were added; the columns of the other boxes are left as they are.
     void assignEdited(Dataset& target) const;
+    // The box's text, edited or not.
+    QString text(const QString& column) const;
+    // Assigns every box's text to its column of `target`, in the order the boxes were added: a
+    // new row stores what the boxes show.
+    void assignAll(Dataset& target) const;
 
 private:
     struct Box {

@@ -1,5 +1,8 @@
 #include "support/QueryPlans.h"
 
+#include "store/ServerLink.h"
+#include "store/ServerSql.h"
+
 #include <QtGlobal>
 #include <sqlite3.h>
 
@@ -34,5 +37,19 @@ QStringList queryPlan(sqlite3* db, const QString& sql) {
         steps.append(
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))));
     sqlite3_finalize(stmt);
+    return steps;
+}
+
+QStringList serverQueryPlan(const ServerSettings& server, const QString& sql,
+                            const QString& value) {
+    ServerLink link(server);
+    link.connect();
+    link.exec("SET enable_seqscan = off");
+    const ServerSql::Statement statement = ServerSql::translate(sql);
+    const ServerResult plan =
+        link.exec("EXPLAIN " + statement.text, QVector<QVariant>(statement.params.size(), value));
+    QStringList steps;
+    for (int row = 0; row < plan.rows(); ++row)
+        steps.append(plan.value(row, 0).toString());
     return steps;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+struct ServerSettings;
 struct sqlite3;
 
 // Records the SQL of every statement a connection starts while it lives, so a test can ask
@@ -22,3 +23,9 @@ private:
 // The steps of SQLite's plan for `sql` ("SEARCH Dependent USING INDEX ...", "SCAN ..."), every
 // parameter bound to the same text.
 QStringList queryPlan(sqlite3* db, const QString& sql);
+
+// The server's plan for `sql` as the program sends it there (ServerSql::translate), every
+// parameter bound to `value`, one line a step ("Index Scan using ...", "Seq Scan on ...").
+// Sequential scans are turned off for it, as on a table of a few rows the planner would take
+// one anyway: it then takes one only where no index can serve the statement.
+QStringList serverQueryPlan(const ServerSettings& server, const QString& sql, const QString& value);
