@@ -6,7 +6,6 @@
 #include "employee/NewEmployeePanel.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
-#include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -132,7 +131,7 @@ EditTab::EditTab(Workspace& workspace, QWidget* parent)
     Edit1->setReadOnly(true);
     Edit1->setMaximumWidth(140);
     Search = namedButton(this, QStringLiteral("Search"), QStringLiteral("Records Search"));
-    Tab2ID = makeIdBox(QStringLiteral("Tab2ID"));
+    Tab2ID = makeIdBox(2);
     QFont captionFont = font();
     captionFont.setBold(true);
     captionFont.setPointSize(captionFont.pointSize() + 2);
@@ -308,6 +307,9 @@ void EditTab::buildEditArea(QWidget* area) {
                                   QStringLiteral("PART TIME")},
                                  area);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    m_ws.employee().setStatusChoice(RadioGroup2->itemIndex());
+    connect(RadioGroup2, &RadioGroup::selectionChanged, this,
+            [this] { m_ws.employee().setStatusChoice(RadioGroup2->itemIndex()); });
     RadioGroup4 = new RadioGroup(QStringLiteral("Payroll"),
                                  {QStringLiteral("HOURLY"), QStringLiteral("SALARIED"),
                                   QStringLiteral("UNION"), QStringLiteral("COMMISSION")},
@@ -486,14 +488,11 @@ void EditTab::placeNewEmployeePanel() {
 
 void EditTab::load() {
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 7, 3});
-    if (Tab2ID->text().isEmpty())
+    if (m_ws.employee().idOn(2).isEmpty())
         return;
 
     Dataset& query = m_ws.query(1);
-    query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber = :EmpID LIMIT 1"));
-    query.setParam(QStringLiteral("EmpID"), Tab2ID->text());
-    query.open();
+    readEmployeeById(query, m_ws.employee().idOn(2), IdMatch::Equal);
     if (query.isEmpty()) {
         query.close();
         return;
@@ -555,6 +554,10 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
 
     // 4. The current employee.
     m_ws.setIds(row.text(QStringLiteral("IDNumber")), {1, 2, 3});
+}
+
+QString EditTab::idNumberShown() const {
+    return IDNumber->text();
 }
 
 bool EditTab::chooseStatus(const QString& statusWord) {
@@ -716,10 +719,7 @@ void EditTab::editRecordBtnClick() {
     if (m_selectedId.isEmpty())
         return;
     Dataset& query = m_ws.query(1);
-    query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
-    query.setParam(QStringLiteral("id"), likeLiteral(m_selectedId));
-    query.open();
+    readEmployeeById(query, m_selectedId);
     Panel1->hide();
     fillFromRow(query, StatusMode::ByFlags);
     query.close();
