@@ -90,6 +90,28 @@ private:
     Dataset::ShownRow m_values;
 };
 
+// The two ways a fill reads the stored Payroll. Both clear the choice when it is empty or NULL.
+enum class PayrollMatch {
+    // The loading step shows the employee as stored: any letter case matches, and a word that
+    // matches no item shows no choice.
+    AnyCase,
+    // A fill from a row matches the stored word exactly and leaves the choice as it was when
+    // none matches; "Write Changes" then stores what the list shows.
+    Exact,
+};
+
+// The payroll item for a stored Payroll, or `current` where the choice stays.
+int payrollItem(const QString& stored, PayrollMatch match, int current) {
+    if (stored.isEmpty())
+        return -1;
+    const Qt::CaseSensitivity sensitivity =
+        match == PayrollMatch::AnyCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < kPayrollWords.size(); ++i)
+        if (stored.compare(kPayrollWords.at(i), sensitivity) == 0)
+            return i;
+    return match == PayrollMatch::AnyCase ? -1 : current;
+}
+
 DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
     auto* box = new DateEdit(name, DateEdit::Form::Us, parent);
     box->setToolTip(tip);
@@ -504,18 +526,8 @@ void EditTab::load() {
         !row.text(QStringLiteral("Active")).isEmpty())
         RadioGroup2->setItemIndex(0);
 
-    if (row.isNull(QStringLiteral("Payroll"))) {
-        RadioGroup4->setItemIndex(-1);
-    } else {
-        const QString payroll = row.text(QStringLiteral("Payroll"));
-        int choice = -1;
-        for (int i = 0; i < kPayrollWords.size(); ++i)
-            if (payroll.compare(kPayrollWords.at(i), Qt::CaseInsensitive) == 0) {
-                choice = i;
-                break;
-            }
-        RadioGroup4->setItemIndex(choice);
-    }
+    RadioGroup4->setItemIndex(payrollItem(row.text(QStringLiteral("Payroll")),
+                                          PayrollMatch::AnyCase, RadioGroup4->itemIndex()));
 
     fillBoxes([&row](const QString& column) { return row.value(column); }, true);
     ISOBirthday->setText(row.text(QStringLiteral("ISOBirthdate")));
@@ -542,15 +554,9 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
         chooseStatus(row.text(QStringLiteral("Status")));
     }
 
-    // 3. The payroll choice: exact match; empty clears; anything else leaves it.
-    const QString payroll = row.text(QStringLiteral("Payroll"));
-    if (payroll.isEmpty()) {
-        RadioGroup4->setItemIndex(-1);
-    } else {
-        const int choice = kPayrollWords.indexOf(payroll);
-        if (choice >= 0)
-            RadioGroup4->setItemIndex(choice);
-    }
+    // 3. The payroll choice.
+    RadioGroup4->setItemIndex(payrollItem(row.text(QStringLiteral("Payroll")), PayrollMatch::Exact,
+                                          RadioGroup4->itemIndex()));
 
     // 4. The current employee.
     m_ws.setIds(row.text(QStringLiteral("IDNumber")), {1, 2, 3});
