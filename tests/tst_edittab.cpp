@@ -154,6 +154,8 @@ private slots:
     void loadMapsStatusAndPayroll();
     void loadFillsBoxesAndHandsTheIdOn();
     void loadWithoutMatchKeepsTheBoxes();
+    void payrollByTheLoadAndByAFill_data();
+    void payrollByTheLoadAndByAFill();
     void getLastFillsByFlags_data();
     void getLastFillsByFlags();
     void getLastOnEmptyTable();
@@ -492,6 +494,40 @@ void EditTabTest::loadWithoutMatchKeepsTheBoxes() {
     p.ws->idBox(1)->clear();
     p.chooseEditTab();
     QCOMPARE(p.edit->FirstName->text(), QStringLiteral("FirstName"));
+    QVERIFY(p.program.messages.errors().isEmpty());
+}
+
+// The loading step shows the payroll as stored; a fill from a row keeps a choice it cannot match.
+void EditTabTest::payrollByTheLoadAndByAFill_data() {
+    QTest::addColumn<bool>("byLoad");
+    QTest::addColumn<QString>("payroll");
+    QTest::addColumn<int>("payrollItem");
+    for (const bool byLoad : {true, false}) {
+        const char* fill = byLoad ? "load" : "get last";
+        QTest::addRow("%s, empty", fill) << byLoad << QStringLiteral("") << -1;
+        QTest::addRow("%s, small letters", fill)
+            << byLoad << QStringLiteral("union") << (byLoad ? 2 : 1);
+        QTest::addRow("%s, unknown word", fill)
+            << byLoad << QStringLiteral("Weekly") << (byLoad ? -1 : 1);
+    }
+}
+
+void EditTabTest::payrollByTheLoadAndByAFill() {
+    QFETCH(bool, byLoad);
+    QFETCH(QString, payroll);
+    QFETCH(int, payrollItem);
+    Program p;
+    p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    p.program.exec(QStringLiteral("UPDATE Employee SET Payroll = ?"), {payroll});
+    p.start();
+    p.edit->RadioGroup4->setItemIndex(1);
+    if (byLoad) {
+        p.chooseEditTab();
+    } else {
+        p.showEditTab();
+        p.clickGetLast();
+    }
+    QCOMPARE(p.edit->RadioGroup4->itemIndex(), payrollItem);
     QVERIFY(p.program.messages.errors().isEmpty());
 }
 

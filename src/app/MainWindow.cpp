@@ -98,7 +98,7 @@ void MainWindow::runCreationSteps() {
 
     m_ws.reopenEmployeeLists();
 
-    m_ws.tab<DependentTab>().setIdNumberLabel(edit.IDNumber->text());
+    m_ws.tab<DependentTab>().setIdNumberLabel(edit.idNumberShown());
     edit.Panel6->hide();
     PageControl1->showPage(&employee);
     edit.Panel12->hide();
@@ -130,8 +130,7 @@ void MainWindow::onPageChosen(int index) {
             QStringLiteral("Please Click On Add New To Enter Your First Employee"));
         return;
     }
-    for (int box = 2; box <= 7; ++box)
-        m_ws.idBox(box)->setText(m_ws.idBox(box - 1)->text());
+    m_ws.employee().handOver();
     for (const auto& step : m_ws.tabChangePrologue)
         step();
     if (TabPage* page = m_loadingSteps.value(PageControl1->tabText(index)))

@@ -1,7 +1,6 @@
 #include "eeo/EeocTab.h"
 
 #include "eeo/EeoClasses.h"
-#include "employee/EmployeeTab.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
 #include "store/LikeMatch.h"
@@ -107,7 +106,7 @@ QWidget* EeocTab::buildForm() {
     top->addWidget(boldLabel(form, QStringLiteral("EEOC DATA"), 2));
     top->addSpacing(24);
     top->addWidget(new QLabel(QStringLiteral("ID Number"), form));
-    Tab4ID = makeIdBox(QStringLiteral("Tab4ID"));
+    Tab4ID = makeIdBox(4);
     top->addWidget(Tab4ID);
     auto* source = new QVBoxLayout;
     source->setSpacing(0);
@@ -256,10 +255,7 @@ void EeocTab::load() {
     const QString id = m_ws.currentEmployee();
 
     Dataset& employee = m_ws.query(1);
-    employee.close();
-    employee.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
-    employee.setParam(QStringLiteral("id"), likeLiteral(id));
-    employee.open();
+    readEmployeeById(employee, id);
     QStringList name;
     for (const char* part : {"FirstName", "MiddleName", "LastName", "Suffix"})
         name << employee.field(QString::fromLatin1(part));
@@ -277,7 +273,7 @@ void EeocTab::load() {
     m_shown = record.shownRow();
 
     // The active mark follows the status the "Employee" tab shows, not the stored mark.
-    RadioGroup8->setItemIndex(m_ws.tab<EmployeeTab>().Label40->text() == kActive ? 0 : 1);
+    RadioGroup8->setItemIndex(m_ws.employee().displayedStatus() == kActive ? 0 : 1);
     chooseStored(RadioGroup5, EeoClasses::categoryTexts(),
                  record.field(QStringLiteral("Categories")));
     chooseStored(RadioGroup6, EeoClasses::raceTexts(), record.field(QStringLiteral("Male")),
@@ -322,7 +318,7 @@ void EeocTab::updateClick() {
 }
 
 void EeocTab::assignForm(Dataset& record) const {
-    const QString id = Tab4ID->text();
+    const QString id = m_ws.employee().idOn(4);
     record.setField(QStringLiteral("IDNumber"), id);
     record.setField(QStringLiteral("QueryID"), id);
     bool isNumber = false;

@@ -6,7 +6,6 @@
 #include "employee/NewEmployeePanel.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
-#include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -79,6 +78,28 @@ private:
     Dataset::ShownRow m_values;
 };
 
+// The two ways a fill reads the stored Payroll. Both clear the choice when it is empty or NULL.
+enum class PayrollMatch {
+    // The loading step shows the employee as stored: any letter case matches, and a word that
+    // matches no item shows no choice.
+    AnyCase,
+    // A fill from a row matches the stored word exactly and leaves the choice as it was when
+    // none matches; "Write Changes" then stores what the list shows.
+    Exact,
+};
+
+// The payroll item for a stored Payroll, or `current` where the choice stays.
+int payrollItem(const QString& stored, PayrollMatch match, int current) {
+    if (stored.isEmpty())
+        return -1;
+    const Qt::CaseSensitivity sensitivity =
+        match == PayrollMatch::AnyCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < kPayrollWords.size(); ++i)
+        if (stored.compare(kPayrollWords.at(i), sensitivity) == 0)
+            return i;
+    return match == PayrollMatch::AnyCase ? -1 : current;
+}
+
 DateEdit* usDateBox(QWidget* parent, const QString& name, const QString& tip) {
     auto* box = new DateEdit(name, DateEdit::Form::Us, parent);
     box->setToolTip(tip);
@@ -120,7 +141,7 @@ EditTab::EditTab(Workspace& workspace, QWidget* parent)
     Edit1->setReadOnly(true);
     Edit1->setMaximumWidth(140);
     Search = namedButton(this, QStringLiteral("Search"), QStringLiteral("Records Search"));
-    Tab2ID = makeIdBox(QStringLiteral("Tab2ID"));
+    Tab2ID = makeIdBox(2);
     QFont captionFont = font();
     captionFont.setBold(true);
     captionFont.setPointSize(captionFont.pointSize() + 2);
@@ -296,6 +317,9 @@ void EditTab::buildEditArea(QWidget* area) {
                                   QStringLiteral("PART TIME")},
                                  area);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    m_ws.employee().setStatusChoice(RadioGroup2->itemIndex());
+    connect(RadioGroup2, &RadioGroup::selectionChanged, this,
+            [this] { m_ws.employee().setStatusChoice(RadioGroup2->itemIndex()); });
     RadioGroup4 = new RadioGroup(QStringLiteral("Payroll"),
                                  {QStringLiteral("HOURLY"), QStringLiteral("SALARIED"),
                                   QStringLiteral("UNION"), QStringLiteral("COMMISSION")},
@@ -474,14 +498,11 @@ void EditTab::placeNewEmployeePanel() {
 
 void EditTab::load() {
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 7, 3});
-    if (Tab2ID->text().isEmpty())
+    if (m_ws.employee().idOn(2).isEmpty())
         return;
 
     Dataset& query = m_ws.query(1);
-    query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber = :EmpID LIMIT 1"));
-    query.setParam(QStringLiteral("EmpID"), Tab2ID->text());
-    query.open();
+    readEmployeeById(query, m_ws.employee().idOn(2), IdMatch::Equal);
     if (query.isEmpty()) {
         query.close();
         return;
@@ -493,18 +514,8 @@ void EditTab::load() {
         !row.text(QStringLiteral("Active")).isEmpty())
         RadioGroup2->setItemIndex(0);
 
-    if (row.isNull(QStringLiteral("Payroll"))) {
-        RadioGroup4->setItemIndex(-1);
-    } else {
-        const QString payroll = row.text(QStringLiteral("Payroll"));
-        int choice = -1;
-        for (int i = 0; i < kPayrollWords.size(); ++i)
-            if (payroll.compare(kPayrollWords.at(i), Qt::CaseInsensitive) == 0) {
-                choice = i;
-                break;
-            }
-        RadioGroup4->setItemIndex(choice);
-    }
+    RadioGroup4->setItemIndex(payrollItem(row.text(QStringLiteral("Payroll")),
+                                          PayrollMatch::AnyCase, RadioGroup4->itemIndex()));
 
     fillBoxes([&row](const QString& column) { return row.value(column); }, true);
     ISOBirthday->setText(row.text(QStringLiteral("ISOBirthdate")));
@@ -531,18 +542,16 @@ void EditTab::fillFromRow(Dataset& dataset, StatusMode mode) {
         chooseStatus(row.text(QStringLiteral("Status")));
     }
 
-    // 3. The payroll choice: exact match; empty clears; anything else leaves it.
-    const QString payroll = row.text(QStringLiteral("Payroll"));
-    if (payroll.isEmpty()) {
-        RadioGroup4->setItemIndex(-1);
-    } else {
-        const int choice = kPayrollWords.indexOf(payroll);
-        if (choice >= 0)
-            RadioGroup4->setItemIndex(choice);
-    }
+    // 3. The payroll choice.
+    RadioGroup4->setItemIndex(payrollItem(row.text(QStringLiteral("Payroll")), PayrollMatch::Exact,
+                                          RadioGroup4->itemIndex()));
 
     // 4. The current employee.
     m_ws.setIds(row.text(QStringLiteral("IDNumber")), {1, 2, 3});
+}
+
+QString EditTab::idNumberShown() const {
+    return IDNumber->text();
 }
 
 bool EditTab::chooseStatus(const QString& statusWord) {
@@ -702,10 +711,7 @@ void EditTab::editRecordBtnClick() {
     if (m_selectedId.isEmpty())
         return;
     Dataset& query = m_ws.query(1);
-    query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
-    query.setParam(QStringLiteral("id"), likeLiteral(m_selectedId));
-    query.open();
+    readEmployeeById(query, m_selectedId);
     Panel1->hide();
     fillFromRow(query, StatusMode::ByFlags);
     query.close();

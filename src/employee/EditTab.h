@@ -43,6 +43,8 @@ public:
     // (the one fill every way of loading an employee uses). In ByFlags mode SecLevel keeps its
     // text.
     void fillFromRow(Dataset& row, StatusMode mode);
+    // The ID number the edit area shows (its design text before the first fill).
+    QString idNumberShown() const;
     // Chooses the status item whose stored word matches exactly; false, and the choice left as
     // it was, when none does.
     bool chooseStatus(const QString& statusWord);

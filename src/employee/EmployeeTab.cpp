@@ -3,7 +3,6 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeSearch.h"
 #include "store/DateText.h"
-#include "store/LikeMatch.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/NamedControls.h"
@@ -71,7 +70,7 @@ void EmployeeTab::buildDisplay() {
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    Tab1ID = makeIdBox(QStringLiteral("Tab1ID"));
+    Tab1ID = makeIdBox(1);
     top->addWidget(new QLabel(QStringLiteral("Current Employee"), this));
     top->addWidget(Tab1ID);
     top->addStretch();
@@ -106,6 +105,8 @@ void EmployeeTab::buildDisplay() {
 
     Label28 = displayLabel(summary, QStringLiteral("Label28"), QStringLiteral("ID Number"));
     Label40 = displayLabel(summary, QStringLiteral("Label40"), QStringLiteral("Status"));
+    connect(&m_ws.employee(), &CurrentEmployee::changed, Label40,
+            [this] { Label40->setText(m_ws.employee().displayedStatus()); });
     Label29 = displayLabel(summary, QStringLiteral("Label29"), QStringLiteral("Name"));
     Label34 = displayLabel(summary, QStringLiteral("Label34"), QStringLiteral("JobPostion"));
     Label30 = displayLabel(summary, QStringLiteral("Label30"), QStringLiteral("Birthdate"));
@@ -314,10 +315,7 @@ Dataset& EmployeeTab::employeeList() {
 
 Dataset& EmployeeTab::readEmployee(const QString& id) {
     Dataset& row = m_ws.query(1);
-    row.close();
-    row.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber = :id"));
-    row.setParam(QStringLiteral("id"), id);
-    row.open();
+    readEmployeeById(row, id, IdMatch::Equal);
     return row;
 }
 
@@ -328,10 +326,12 @@ void EmployeeTab::showToday(const QDate& today) {
                         QStringLiteral(" US Format"));
 }
 
-void EmployeeTab::showCommonFields(const Dataset& row) {
+EmployeeTab::ShownDates EmployeeTab::showCommonFields(const Dataset& row) {
     Label28->setText(row.field(QStringLiteral("IDNumber")));
-    Label30->setText(row.field(QStringLiteral("Birthdate")));
-    Label32->setText(row.field(QStringLiteral("Hiredate")));
+    const ShownDates dates{row.field(QStringLiteral("Birthdate")),
+                           row.field(QStringLiteral("Hiredate"))};
+    Label30->setText(dates.birth);
+    Label32->setText(dates.hire);
     Label34->setText(row.field(QStringLiteral("Title")));
     Label35->setText(row.field(QStringLiteral("Address1")));
     Label36->setText(row.field(QStringLiteral("Address2")));
@@ -339,6 +339,7 @@ void EmployeeTab::showCommonFields(const Dataset& row) {
     Label38->setText(row.field(QStringLiteral("Phone2")));
     Label39->setText(row.field(QStringLiteral("Email")));
     Label60->setText(row.field(QStringLiteral("SSNum")));
+    return dates;
 }
 
 void EmployeeTab::showStatusBanner(const QString& status, const QString& deceasedText) {
@@ -354,11 +355,11 @@ void EmployeeTab::showStatusBanner(const QString& status, const QString& decease
 
 void EmployeeTab::showMostRecent(Dataset& row) {
     const QString status = row.field(QStringLiteral("Status"));
-    showCommonFields(row);
+    const ShownDates dates = showCommonFields(row);
     Label29->setText(row.field(QStringLiteral("FirstName")) + QStringLiteral("  ") +
                      row.field(QStringLiteral("LastName")) + QStringLiteral(" ") +
                      row.field(QStringLiteral("Suffix")));
-    Label40->setText(status);
+    m_ws.employee().setDisplayedStatus(status);
     Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
     EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
     showStatusBanner(status, QStringLiteral("DECEASED"));
@@ -366,26 +367,26 @@ void EmployeeTab::showMostRecent(Dataset& row) {
 
     const QDateTime now = m_ws.clock.now();
     if (!row.field(QStringLiteral("Birthdate")).isEmpty())
-        showAge(now);
+        showAge(dates.birth, now);
     if (!row.field(QStringLiteral("Hiredate")).isEmpty()) {
-        showService(now);
+        showService(dates.hire, now);
         Edit5->hide();
     }
 }
 
 void EmployeeTab::load() {
-    Dataset& row = readEmployee(Tab1ID->text());
+    Dataset& row = readEmployee(m_ws.employee().idOn(1));
     if (row.isEmpty())
         return;
     const QString status = row.field(QStringLiteral("Status"));
-    showCommonFields(row);
+    const ShownDates dates = showCommonFields(row);
     Label29->setText(nameOf(row, QStringLiteral(" ")));
-    Label40->setText(status);
+    m_ws.employee().setDisplayedStatus(status);
     Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
     showStatusBanner(status, QStringLiteral("DECEASED ") + row.field(QStringLiteral("Deathdate")));
     m_ws.tab<EditTab>().chooseStatus(status);
     // Only a missing date counts as absent here: an empty text is an unreadable date.
-    showAgeAndService(!row.isNull(QStringLiteral("Birthdate")),
+    showAgeAndService(dates, !row.isNull(QStringLiteral("Birthdate")),
                       !row.isNull(QStringLiteral("HireDate")));
     m_ws.reopenEmployeeLists();
 }
@@ -406,10 +407,10 @@ void EmployeeTab::showNavigatorRow() {
 
 void EmployeeTab::fillFromNavigatorRow(Dataset& row) {
     const QString status = row.field(QStringLiteral("Status"));
-    showCommonFields(row);
+    const ShownDates dates = showCommonFields(row);
     Label29->setText(nameOf(row, QStringLiteral(" ")));
     Label51->setText(cityLine(row, QStringLiteral(", "), QStringLiteral(" ")));
-    Label40->setText(status);
+    m_ws.employee().setDisplayedStatus(status);
     EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
     m_ws.tab<EditTab>().chooseStatus(status);
     const QString deathDate = row.field(QStringLiteral("DeathDate"));
@@ -417,7 +418,7 @@ void EmployeeTab::fillFromNavigatorRow(Dataset& row) {
                          ? QStringLiteral("   ")
                          : row.field(QStringLiteral("Deceased")) + QLatin1Char(' ') + deathDate);
     m_ws.setIds(row.field(QStringLiteral("IDNumber")), {1, 2, 3});
-    showAgeAndService(!row.field(QStringLiteral("Birthdate")).isEmpty(),
+    showAgeAndService(dates, !row.field(QStringLiteral("Birthdate")).isEmpty(),
                       !row.field(QStringLiteral("HireDate")).isEmpty());
 }
 
@@ -459,10 +460,7 @@ void EmployeeTab::selectPicked() {
     if (Edit5->text().isEmpty())
         return;
     Dataset& list = employeeList();
-    list.close();
-    list.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
-    list.setParam(QStringLiteral("id"), likeLiteral(Edit5->text()));
-    list.open();
+    readEmployeeById(list, Edit5->text());
     if (list.isEmpty()) // the picked employee is gone: nothing to show
         return;
     fillFromSelection(list);
@@ -474,43 +472,43 @@ void EmployeeTab::selectPicked() {
 }
 
 void EmployeeTab::fillFromSelection(Dataset& row) {
-    showCommonFields(row);
+    const ShownDates dates = showCommonFields(row);
     Label29->setText(nameOf(row, QStringLiteral("  ")));
     Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
     if (!row.field(QStringLiteral("Active")).isEmpty())
-        Label40->setText(QStringLiteral("Active"));
+        m_ws.employee().setDisplayedStatus(QStringLiteral("Active"));
     if (!row.field(QStringLiteral("InActive")).isEmpty())
-        Label40->setText(QStringLiteral("In Active"));
+        m_ws.employee().setDisplayedStatus(QStringLiteral("In Active"));
     if (!row.field(QStringLiteral("Retired")).isEmpty())
-        Label40->setText(QStringLiteral("Retired"));
+        m_ws.employee().setDisplayedStatus(QStringLiteral("Retired"));
     const QString deceased = row.field(QStringLiteral("Deceased"));
     Label56->setText(deceased.isEmpty()
                          ? QStringLiteral("    ")
                          : QStringLiteral("Deceased  ") + row.field(QStringLiteral("DeathDate")));
-    showAgeAndService(!row.field(QStringLiteral("Birthdate")).isEmpty(),
+    showAgeAndService(dates, !row.field(QStringLiteral("Birthdate")).isEmpty(),
                       !row.field(QStringLiteral("HireDate")).isEmpty());
 }
 
-void EmployeeTab::showAgeAndService(bool hasBirth, bool hasHire) {
+void EmployeeTab::showAgeAndService(const ShownDates& dates, bool hasBirth, bool hasHire) {
     const QDateTime now = m_ws.clock.now();
     if (hasBirth)
-        showAge(now);
+        showAge(dates.birth, now);
     else
         Label31->setText(kAgeDesignText);
     if (hasHire)
-        showService(now);
+        showService(dates.hire, now);
     else
         Label33->setText(kServiceDesignText);
 }
 
-void EmployeeTab::showAge(const QDateTime& now) {
-    const QDate birth = DateText::usToDate(Label30->text(), now.date());
+void EmployeeTab::showAge(const QString& birthText, const QDateTime& now) {
+    const QDate birth = DateText::usToDate(birthText, now.date());
     Label31->setText(
         QString::number(DateText::wholeYearsBetween(QDateTime(birth, QTime(0, 0)), now)));
 }
 
-void EmployeeTab::showService(const QDateTime& now) {
-    const QDate hired = DateText::usToDate(Label32->text(), now.date());
+void EmployeeTab::showService(const QString& hireText, const QDateTime& now) {
+    const QDate hired = DateText::usToDate(hireText, now.date());
     const int years = DateText::wholeYearsBetween(QDateTime(hired, QTime(0, 0)), now);
     Label33->setText(years < 1 ? QStringLiteral("Less Than One Year Service")
                                : QString::number(years));

@@ -94,12 +94,17 @@ private:
     void fillFromSelection(Dataset& row);
 
     // The labels every fill sets the same way.
-    void showCommonFields(const Dataset& row);
+    // The birth and hire dates as a fill shows them; age and service are counted from these.
+    struct ShownDates {
+        QString birth;
+        QString hire;
+    };
+    ShownDates showCommonFields(const Dataset& row);
     void showStatusBanner(const QString& status, const QString& deceasedText);
     void setSelectButtonShown(bool shown);
     // Age and service from the texts of the birth and hire labels, at one moment.
-    void showAge(const QDateTime& now);
-    void showService(const QDateTime& now);
+    void showAge(const QString& birth, const QDateTime& now);
+    void showService(const QString& hire, const QDateTime& now);
     // Both at one moment; a date the row lacks puts its label back to its design text.
-    void showAgeAndService(bool hasBirth, bool hasHire);
+    void showAgeAndService(const ShownDates& dates, bool hasBirth, bool hasHire);
 };

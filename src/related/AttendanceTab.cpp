@@ -3,7 +3,6 @@
 #include "employee/FieldChecks.h"
 #include "related/EmployeeRow.h"
 #include "store/Dataset.h"
-#include "store/LikeMatch.h"
 #include "store/RecordNumbers.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
@@ -58,7 +57,7 @@ AttendanceTab::AttendanceTab(Workspace& workspace, QWidget* parent)
     title->setFont(titleFont);
     layout->addWidget(title);
 
-    Tab5ID = makeIdBox(QStringLiteral("Tab5ID"));
+    Tab5ID = makeIdBox(5);
     layout->addLayout(EmployeeRow::headerRow(Panel15, Tab5ID, QStringLiteral("AttndName"),
                                              AttndName, QStringLiteral("Label158"), Label158,
                                              QStringLiteral("Label159"), Label159));
@@ -147,7 +146,7 @@ void AttendanceTab::buildHistoryPanel() {
         const int column = list.fieldIndex(QStringLiteral("QueryId"));
         for (int row = 0; column >= 0 && row < list.fetchedRowCount(); ++row)
             number = std::max(number, list.valueAt(row, column).toLongLong() + 1);
-        return QVariantMap{{QStringLiteral("employeeid"), Tab5ID->text()},
+        return QVariantMap{{QStringLiteral("employeeid"), m_ws.employee().idOn(5)},
                            {QStringLiteral("QueryId"), number}};
     });
     DBGrid6->setToolTip(
@@ -206,7 +205,7 @@ void AttendanceTab::openHistory() {
     list.setSql(QStringLiteral("SELECT employeeid, Startdate, EndDate, Reason, QueryId FROM "
                                "Attendance WHERE EmployeeID = :id ORDER BY StartDate DESC NULLS "
                                "LAST, QueryId"));
-    list.setParam(QStringLiteral("id"), Tab5ID->text());
+    list.setParam(QStringLiteral("id"), m_ws.employee().idOn(5));
     list.open();
 }
 
@@ -227,7 +226,7 @@ void AttendanceTab::load() {
     Label159->setText(EmployeeRow::todayUs(today));
     m_ws.setIds(m_ws.currentEmployee(), {2, 5});
     Dataset& row = m_ws.query(1);
-    EmployeeRow::open(row, Tab5ID->text());
+    readEmployeeById(row, m_ws.employee().idOn(5));
     AttndName->setText(EmployeeRow::fullName(row));
     row.close();
 }
@@ -255,11 +254,7 @@ void AttendanceTab::findEmployee() {
 
 void AttendanceTab::checkId() {
     Dataset& found = m_ws.query(1);
-    found.close();
-    found.setSql(QStringLiteral("SELECT IDNumber, FirstName, MiddleName, LastName FROM Employee "
-                                "WHERE IDNumber LIKE :id ESCAPE '\\'"));
-    found.setParam(QStringLiteral("id"), likeLiteral(AttenID->text()));
-    found.open();
+    readEmployeeById(found, AttenID->text());
     if (found.isEmpty()) {
         found.close();
         m_ws.messages.inform(QStringLiteral("EMPLOYEE NOT FOUND - NOT A VALID ID NUMBER "));
@@ -275,8 +270,8 @@ void AttendanceTab::checkId() {
 void AttendanceTab::enterNewRecord() {
     AttendPanel->show();
     AttendHistoryPanel->hide();
-    AttenID->setText(Tab5ID->text());
-    m_ws.setIds(Tab5ID->text(), {1, 2});
+    AttenID->setText(m_ws.employee().idOn(5));
+    m_ws.setIds(m_ws.employee().idOn(5), {1, 2});
     closeHistory();
     setRecordNumber();
     m_ws.messages.inform(

@@ -156,7 +156,7 @@ void DependentTab::buildTab() {
     titleFont.setPointSize(titleFont.pointSize() + 3);
     title->setFont(titleFont);
 
-    Tab3ID = makeIdBox(QStringLiteral("Tab3ID"));
+    Tab3ID = makeIdBox(3);
     Tab3ID->setParent(Panel4);
     IDNumber1 = new ReadOnlyBox(Panel4);
     IDNumber1->setObjectName(QStringLiteral("IDNumber1"));
@@ -391,7 +391,7 @@ void DependentTab::load() {
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 7, 3});
 
     Dataset& employee = m_ws.query(1);
-    EmployeeRow::open(employee, Tab3ID->text());
+    readEmployeeById(employee, m_ws.employee().idOn(3));
     IDNumLabel->setText(EmployeeRow::fullName(employee));
     DStatus->setText(employee.field(QStringLiteral("Status")));
     IDNumber1->setText(employee.field(QStringLiteral("IDNumber")));
@@ -408,7 +408,7 @@ void DependentTab::listContacts(const QList<int>& hidden, bool titled) {
     // The range lets the index on IDQuery serve the literal match (store/LikeMatch.h); the
     // index would group the ID's spellings, so rowid keeps the stored order.
     Dataset& contacts = m_ws.query(5);
-    const QString id = Tab3ID->text();
+    const QString id = m_ws.employee().idOn(3);
     const LikeRange range = likeRange(id);
     contacts.setSql(QStringLiteral("SELECT * FROM Dependent WHERE IDQuery LIKE :id ESCAPE '\\' "
                                    "AND IDQuery BETWEEN :low AND :high ORDER BY rowid"));
@@ -453,7 +453,7 @@ void DependentTab::finishEntry() {
     row.open();
     row.append();
     row.applyOrDiscard([&] {
-        row.setField(QStringLiteral("IDQuery"), Tab3ID->text());
+        row.setField(QStringLiteral("IDQuery"), m_ws.employee().idOn(3));
         assignContact(row, Boxes::Every, age, iso);
     });
     m_ws.commit();

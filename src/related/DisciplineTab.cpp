@@ -106,7 +106,7 @@ void DisciplineTab::buildTab() {
     titleFont.setPointSize(titleFont.pointSize() + 3);
     title->setFont(titleFont);
 
-    Tab7ID = makeIdBox(QStringLiteral("Tab7ID"));
+    Tab7ID = makeIdBox(7);
     Tab7ID->setParent(DisiplinePanel);
     DisiplineNameLabel = namedLabel(DisiplinePanel, QStringLiteral("DisiplineNameLabel"),
                                     QStringLiteral("DisiplineNameLabel"));
@@ -306,11 +306,11 @@ void DisciplineTab::load() {
     Label157->setText(EmployeeRow::todayUs(today));
 
     Dataset& employee = m_ws.query(1);
-    EmployeeRow::open(employee, m_ws.currentEmployee());
+    readEmployeeById(employee, m_ws.currentEmployee());
     const QString name = EmployeeRow::fullName(employee);
     employee.close();
     DisiplineNameLabel->setText(name);
-    Tab7ID->setText(m_ws.currentEmployee());
+    m_ws.setIds(m_ws.currentEmployee(), {7});
     DisiplineName->setText(name);
 
     m_ws.reopenEmployeeLists();
@@ -323,7 +323,7 @@ void DisciplineTab::load() {
 void DisciplineTab::showPointTotal() {
     // The range lets the index on IDNumber serve the literal match (store/LikeMatch.h).
     Dataset& sum = m_ws.query(1);
-    const QString id = Tab7ID->text();
+    const QString id = m_ws.employee().idOn(7);
     const LikeRange range = likeRange(id);
     sum.close();
     sum.setSql(QStringLiteral("SELECT SUM(Points) FROM Disipline WHERE IDNumber LIKE :id "
@@ -341,7 +341,7 @@ void DisciplineTab::showPointTotal() {
 void DisciplineTab::listViolations() {
     // As the total; rowid keeps the stored order across the ID's spellings.
     Dataset& violations = m_ws.query(6);
-    const QString id = Tab7ID->text();
+    const QString id = m_ws.employee().idOn(7);
     const LikeRange range = likeRange(id);
     violations.setSql(QStringLiteral("SELECT * FROM Disipline WHERE IDNumber LIKE :id ESCAPE "
                                      "'\\' AND IDNumber BETWEEN :low AND :high ORDER BY rowid"));
@@ -355,7 +355,7 @@ void DisciplineTab::listViolations() {
 
 void DisciplineTab::openEntryPanel() {
     AddDisplinePanel->show();
-    DisiplineID->setText(Tab7ID->text());
+    DisiplineID->setText(m_ws.employee().idOn(7));
     m_ws.messages.inform(
         QStringLiteral("DATA INTERGRITY REQUIRES DATE IN ISO FORMAT -> YEAR-MONTH-DAY"));
 }
@@ -379,7 +379,7 @@ void DisciplineTab::finishEntered() {
 }
 
 void DisciplineTab::finishEntry() {
-    DisiplineID->setText(Tab7ID->text());
+    DisiplineID->setText(m_ws.employee().idOn(7));
     const std::optional<double> points = readPoints(Points->text());
     if (!points)
         throw ConversionError(QStringLiteral("\"%1\" is not a valid number").arg(Points->text()));
@@ -406,16 +406,16 @@ void DisciplineTab::finishEntry() {
 
 void DisciplineTab::openDatesPanel() {
     DatesPanel->show();
-    AccruedID->setText(Tab7ID->text());
+    AccruedID->setText(m_ws.employee().idOn(7));
 }
 
 void DisciplineTab::calculateBetween() {
-    AccruedID->setText(Tab7ID->text());
+    AccruedID->setText(m_ws.employee().idOn(7));
     Dataset& sum = m_ws.query(1);
     sum.close();
     sum.setSql(QStringLiteral("SELECT SUM(points) AS Total FROM Disipline WHERE IDNumber = :EmpID "
                               "AND DisiplineDate BETWEEN :Start AND :End"));
-    sum.setParam(QStringLiteral("EmpID"), Tab7ID->text());
+    sum.setParam(QStringLiteral("EmpID"), m_ws.employee().idOn(7));
     sum.setParam(QStringLiteral("Start"), StartDate->text());
     sum.setParam(QStringLiteral("End"), EndDate->text());
     sum.open();
@@ -431,7 +431,7 @@ void DisciplineTab::calculateBetween() {
         DatesPanel->hide();
         AccruedPanel->show();
     }
-    DisiplineID2->setText(Tab7ID->text());
+    DisiplineID2->setText(m_ws.employee().idOn(7));
     AccruedName->setText(DisiplineNameLabel->text());
     DisplayPoints->setText(totalText);
     Label107->setText(StartDate->text());

@@ -2,7 +2,6 @@
 
 #include "store/Dataset.h"
 #include "store/DateText.h"
-#include "store/LikeMatch.h"
 #include "ui/NamedControls.h"
 
 #include <QHBoxLayout>
@@ -10,13 +9,6 @@
 #include <QLineEdit>
 
 namespace EmployeeRow {
-
-void open(Dataset& query, const QString& id) {
-    query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
-    query.setParam(QStringLiteral("id"), likeLiteral(id));
-    query.open();
-}
 
 QString fullName(const Dataset& row) {
     return row.field(QStringLiteral("FirstName")) + QLatin1Char(' ') +

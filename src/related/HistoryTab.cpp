@@ -44,7 +44,7 @@ HistoryTab::HistoryTab(Workspace& workspace, QWidget* parent)
     title->setFont(titleFont);
     layout->addWidget(title);
 
-    Tab6ID = makeIdBox(QStringLiteral("Tab6ID"));
+    Tab6ID = makeIdBox(6);
     layout->addLayout(EmployeeRow::headerRow(Panel16, Tab6ID, QStringLiteral("PromoName"),
                                              PromoName, QStringLiteral("Label160"), Label160,
                                              QStringLiteral("Label161"), Label161));
@@ -127,7 +127,7 @@ void HistoryTab::refreshList() {
     // ISO dates in text order are in date order; entries of one day in the order stored.
     entries.setSql(QStringLiteral("SELECT employeeid, Date, Type, Detail FROM Promotions "
                                   "WHERE EmployeeID = :id ORDER BY Date DESC NULLS LAST, rowid"));
-    entries.setParam(QStringLiteral("id"), Tab6ID->text());
+    entries.setParam(QStringLiteral("id"), m_ws.employee().idOn(6));
     entries.open();
 }
 
@@ -137,7 +137,7 @@ void HistoryTab::load() {
     Label161->setText(EmployeeRow::todayUs(today));
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 3});
     Dataset& row = m_ws.query(1);
-    EmployeeRow::open(row, Tab6ID->text());
+    readEmployeeById(row, m_ws.employee().idOn(6));
     PromoName->setText(EmployeeRow::fullName(row));
     row.close();
     refreshList();
@@ -145,7 +145,7 @@ void HistoryTab::load() {
 
 void HistoryTab::addRecord() {
     Panel33->show();
-    m_ws.setIds(Tab6ID->text(), {1, 2});
+    m_ws.setIds(m_ws.employee().idOn(6), {1, 2});
     list().close();
     Dataset& count = m_ws.query(1);
     count.close();
@@ -172,7 +172,7 @@ void HistoryTab::writeEntry() {
     entry.append();
     entry.setField(QStringLiteral("QueryID"),
                    numbered ? QVariant(record) : QVariant(PromoRecordNum->text()));
-    entry.setField(QStringLiteral("EmployeeID"), Tab6ID->text());
+    entry.setField(QStringLiteral("EmployeeID"), m_ws.employee().idOn(6));
     entry.setField(QStringLiteral("Date"), PromoDate->text());
     entry.setField(QStringLiteral("Type"), type >= 0 ? kStoredTypes.at(type) : QString());
     entry.setField(QStringLiteral("Detail"), PromoDetail->text());

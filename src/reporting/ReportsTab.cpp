@@ -126,7 +126,7 @@ ReportsTab::ReportsTab(Workspace& workspace, QWidget* parent)
 
     // Top: the current employee and today's date in two forms.
     auto* top = new QHBoxLayout;
-    Tab9ID = makeIdBox(QStringLiteral("Tab9ID"));
+    Tab9ID = makeIdBox(9);
     top->addWidget(label(this, QStringLiteral("Current Employee")));
     top->addWidget(Tab9ID);
     top->addStretch();

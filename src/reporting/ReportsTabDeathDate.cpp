@@ -2,10 +2,8 @@
 // is deceased is read from the edit tab's status choice, the employee last shown there.
 #include "reporting/ReportsTab.h"
 
-#include "employee/EditTab.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
-#include "store/LikeMatch.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
 #include "ui/RadioGroup.h"
@@ -22,10 +20,7 @@ constexpr int kDeceasedItem = 3;
 // The current employee's row on SQLQuery1, open.
 Dataset& currentEmployeeRow(Workspace& ws) {
     Dataset& query = ws.query(1);
-    query.close();
-    query.setSql(QStringLiteral("SELECT * FROM Employee WHERE IDNumber LIKE :id ESCAPE '\\'"));
-    query.setParam(QStringLiteral("id"), likeLiteral(ws.currentEmployee()));
-    query.open();
+    readEmployeeById(query, ws.currentEmployee());
     return query;
 }
 
@@ -53,7 +48,7 @@ void ReportsTab::fixDeathDateClick() {
     const QString stored = row.field(QStringLiteral("DeathDate"));
     m_deathShown = row.isEmpty() ? Dataset::ShownRow() : row.shownRow();
     row.close();
-    if (m_ws.tab<EditTab>().RadioGroup2->itemIndex() == kDeceasedItem) {
+    if (m_ws.employee().statusChoice() == kDeceasedItem) {
         m_ws.messages.inform(
             QStringLiteral("You Are About To Change The Date Of Death For Employee ID: ") + id);
         DeathEdit1->setText(stored);
@@ -69,7 +64,7 @@ void ReportsTab::fixDeathDateClick() {
 }
 
 void ReportsTab::changeDeathOkClick() {
-    if (m_ws.tab<EditTab>().RadioGroup2->itemIndex() != kDeceasedItem) {
+    if (m_ws.employee().statusChoice() != kDeceasedItem) {
         m_ws.messages.inform(QStringLiteral(
             "This Employee Has Never Been Listed As Deceased -TRY A DIFFRENT EMPLOYEE"));
         return;

@@ -11,12 +11,12 @@ TabPage::TabPage(Workspace& workspace, const QString& name, const QString& capti
     setObjectName(name);
 }
 
-QLineEdit* TabPage::makeIdBox(const QString& name) {
-    auto* box = new QLineEdit(name, this);
-    box->setObjectName(name);
+QLineEdit* TabPage::makeIdBox(int number) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("Tab%1ID").arg(number));
     box->setReadOnly(true);
     box->setMaximumWidth(110);
     box->setToolTip(QStringLiteral("Current employee"));
-    m_ws.registerIdBox(box);
+    m_ws.registerIdBox(box, number);
     return box;
 }

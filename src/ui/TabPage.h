@@ -18,8 +18,8 @@ public:
     virtual void load() {}
 
 protected:
-    // A read-only current-employee box that starts with its own name as text.
-    QLineEdit* makeIdBox(const QString& name);
+    // The read-only box TabnID, which shows copy n of the current employee.
+    QLineEdit* makeIdBox(int number);
 
     Workspace& m_ws;
 

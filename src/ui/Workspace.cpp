@@ -9,10 +9,13 @@ Workspace::Workspace(Environment& environment)
             std::make_unique<Dataset>(connection, QStringLiteral("SQLQuery%1").arg(i + 1));
 }
 
-QLineEdit* Workspace::idBox(int number) const {
-    QLineEdit* box = m_idBoxes.value(QStringLiteral("Tab%1ID").arg(number));
-    Q_ASSERT(box);
-    return box;
+void Workspace::registerIdBox(QLineEdit* box, int number) {
+    m_idBoxes.insert(number, box);
+    box->setText(m_employee.idOn(number));
+    QObject::connect(&m_employee, &CurrentEmployee::changed, box,
+                     [this, box, number] { box->setText(m_employee.idOn(number)); });
+    QObject::connect(box, &QLineEdit::textChanged, &m_employee,
+                     [this, number](const QString& text) { m_employee.setId(text, {number}); });
 }
 
 void Workspace::reopenEmployeeLists() {
@@ -21,9 +24,4 @@ void Workspace::reopenEmployeeLists() {
         list.setSql(QStringLiteral("SELECT * FROM Employee")); // closes the list first
         list.open();
     }
-}
-
-void Workspace::setIds(const QString& id, std::initializer_list<int> boxes) {
-    for (int number : boxes)
-        idBox(number)->setText(id);
 }

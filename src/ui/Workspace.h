@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/Dataset.h"
+#include "ui/CurrentEmployee.h"
 #include "ui/Environment.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ class PageControl;
 class TabPage;
 
 // What the main window's tabs share: the seams, the one connection with its queries, the
-// page control, the current-employee ID boxes and each other. It knows no tab class: a tab
+// page control, the current employee and each other. It knows no tab class: a tab
 // finds another by its type, e.g. m_ws.tab<EditTab>().
 class Workspace {
 public:
@@ -33,12 +34,18 @@ public:
     // SQLQuery1 to SQLQuery22.
     Dataset& query(int number) { return *m_queries.at(size_t(number - 1)); }
 
-    // The ID boxes Tab1ID to Tab7ID and Tab9ID; Tab1ID holds the current employee.
-    void registerIdBox(QLineEdit* box) { m_idBoxes.insert(box->objectName(), box); }
-    QLineEdit* idBox(int number) const;
-    QString currentEmployee() const { return idBox(1)->text(); }
-    // Writes the ID into the numbered boxes, e.g. setIds(id, {1, 2, 3}).
-    void setIds(const QString& id, std::initializer_list<int> boxes);
+    CurrentEmployee& employee() { return m_employee; }
+    const CurrentEmployee& employee() const { return m_employee; }
+    // The ID box that shows copy `number` of the current employee (Tab1ID to Tab7ID, Tab9ID).
+    // The program never reads a box; text written into one directly (as tests do to choose an
+    // employee) becomes its copy.
+    void registerIdBox(QLineEdit* box, int number);
+    QLineEdit* idBox(int number) const { return m_idBoxes.value(number); }
+    QString currentEmployee() const { return m_employee.id(); }
+    // Writes the ID into the numbered copies, e.g. setIds(id, {1, 2, 3}).
+    void setIds(const QString& id, std::initializer_list<int> copies) {
+        m_employee.setId(id, copies);
+    }
 
     // Steps other features add to every tab change, before the tab's loading step.
     std::vector<std::function<void()>> tabChangePrologue;
@@ -62,5 +69,6 @@ public:
 private:
     std::vector<TabPage*> m_tabs;
     std::array<std::unique_ptr<Dataset>, kQueryCount> m_queries;
-    QHash<QString, QLineEdit*> m_idBoxes;
+    CurrentEmployee m_employee;
+    QHash<int, QLineEdit*> m_idBoxes;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <initializer_list>
+
+class Dataset;
+
+// How a read by ID compares the stored IDNumber with the ID it is given.
+enum class IdMatch {
+    // Literally, as a stored ID is found again (LIKE without wildcards, ASCII case folded).
+    Literal,
+    // Exactly equal: the loading steps of "Employee" and "Add New or Edit" compare with "=",
+    // so an ID differing only in letter case is another employee to them.
+    Equal,
+};
+
+// Opens `query` on the Employee rows whose IDNumber matches `id`, standing on the first; its
+// fields read as empty text when none matches. The one read of an employee by ID.
+void readEmployeeById(Dataset& query, const QString& id, IdMatch match = IdMatch::Literal);
+
+// The employee the main window's tabs work on. Tab1ID's value is the current employee; every
+// other tab works on its own copy, which follows on a tab change or when a handler that chooses
+// an employee writes it directly. The ID boxes only show these copies.
+class CurrentEmployee : public QObject {
+    Q_OBJECT
+
+public:
+    // Copies 1 to 9, as the boxes Tab1ID to Tab9ID are numbered (there is no Tab8ID).
+    static constexpr int kCopies = 9;
+    CurrentEmployee();
+
+    QString id() const { return idOn(1); }
+    // The copy a tab's handlers work on, e.g. idOn(5) for "Attendance".
+    QString idOn(int copy) const;
+    // Writes the ID into the numbered copies, e.g. setId(id, {1, 2, 3}).
+    void setId(const QString& id, std::initializer_list<int> copies);
+    // The tab change's hand-over: each of copies 2 to 7 from the one before it.
+    void handOver();
+
+    // The status the "Employee" tab displays (its Label40), as that tab's fills word it.
+    QString displayedStatus() const { return m_displayedStatus; }
+    void setDisplayedStatus(const QString& status);
+
+    // The status item the "Add New or Edit" form has chosen, -1 for none.
+    int statusChoice() const { return m_statusChoice; }
+    void setStatusChoice(int item);
+
+signals:
+    void changed();
+
+private:
+    std::array<QString, kCopies> m_ids;
+    QString m_displayedStatus;
+    int m_statusChoice = -1;
+};
