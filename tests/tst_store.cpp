@@ -386,7 +386,9 @@ void StoreTest::rowsAreFetchedLazily() {
     query.open();
     query.next();
     query.next();
-    QVERIFY(timer.elapsed() < 200);
+    // A server sends every key of a keyed list when it opens (never the rows), so its bound
+    // leaves room for that on a loaded machine.
+    QVERIFY(timer.elapsed() < (TestProgram::onServer() ? 1000 : 200));
     QVERIFY2(query.fetchedRowCount() < 1000, "opening read the whole table");
     QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("3"));
     query.refresh();
