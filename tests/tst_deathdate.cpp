@@ -245,7 +245,7 @@ void DeathDateTest::update() {
         QVERIFY(p.edit->Panel6->isVisible());
         QCOMPARE(p.stored(QStringLiteral("Status")), text("Active"));
         QCOMPARE(p.stored(QStringLiteral("Active")), text("Active"));
-        QVERIFY(!p.ws->query(1).hasPendingUpdates());
+        QVERIFY(!child<Dataset>(p.edit, QStringLiteral("EmployeeRecord"))->hasPendingUpdates());
         return;
     }
     QCOMPARE(p.texts(), (QStringList{kUpdated, kEeoc}));

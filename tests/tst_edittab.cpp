@@ -474,7 +474,7 @@ void EditTabTest::loadFillsBoxesAndHandsTheIdOn() {
     QCOMPARE(e->Deathdate->text(), QStringLiteral("02/02/2020"));
     for (int box : {2, 3, 6, 7})
         QCOMPARE(p.ws->idBox(box)->text(), QStringLiteral("1001"));
-    QVERIFY(!p.ws->query(1).isOpen());
+    QVERIFY(!child<Dataset>(p.edit, QStringLiteral("EmployeeRecord"))->isOpen());
     QVERIFY(p.program.messages.entries.isEmpty());
 }
 
@@ -488,7 +488,7 @@ void EditTabTest::loadWithoutMatchKeepsTheBoxes() {
     QCOMPARE(p.edit->IDNumber->text(), QStringLiteral("ID Number"));
     QCOMPARE(p.edit->edRecords->text(), QString());
     QCOMPARE(p.edit->Tab2ID->text(), QStringLiteral("9999"));
-    QVERIFY(!p.ws->query(1).isOpen());
+    QVERIFY(!child<Dataset>(p.edit, QStringLiteral("EmployeeRecord"))->isOpen());
 
     // An empty current employee ends the step before any query.
     p.ws->idBox(1)->clear();

@@ -284,8 +284,6 @@ void InactivityLockTest::renewedLogInShowsTheWindowAsLeft() {
     chooseItem(tab.RadioGroup12, QStringLiteral("15 seconds"));
     auto* typed = child<QLineEdit>(&main, QStringLiteral("TermReason"));
     typed->setText(QStringLiteral("Half typed"));
-    ws.query(1).setSql(QStringLiteral("SELECT 1"));
-    ws.query(1).open();
     program.messages.clear();
 
     main.IdleTimer1->setInterval(150);
@@ -293,7 +291,6 @@ void InactivityLockTest::renewedLogInShowsTheWindowAsLeft() {
     QVERIFY(login.isVisible());
     QVERIFY(login.isModal());
     QVERIFY(!main.IdleTimer1->isArmed());
-    QVERIFY(!ws.query(1).isOpen());
     QTest::qWait(400); // disarmed: no second lock, nothing shown
     QVERIFY(program.messages.texts().isEmpty());
 

@@ -164,8 +164,7 @@ void SharedFileTest::otherProgramsWriteWhileVardeenReads() {
                                                "LastName) VALUES (501, '9999', 'Outside')"));
 
     // Vardeen writes after the other program, its lists still half read.
-    Dataset& record = ws.query(1);
-    record.close();
+    Dataset record(ws.connection, QStringLiteral("Record"));
     record.setSql(QStringLiteral("SELECT * FROM Employee WHERE RecordNum = 3"));
     record.open();
     record.applyOrDiscard([&] {

@@ -562,7 +562,7 @@ void StartupTest::openDataConnectionReportsInItsBox() {
     QTest::mouseClick(child<QPushButton>(&again, QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(child<QLineEdit>(&again, QStringLiteral("edMess"))->text(),
              QStringLiteral("Connection = OK!"));
-    Dataset& query = again.workspace().query(1);
+    Dataset query(again.workspace().connection, QStringLiteral("Check"));
     query.setSql(QStringLiteral("SELECT IDNumber FROM Employee"));
     query.open();
     QCOMPARE(query.field(QStringLiteral("IDNumber")), QStringLiteral("4242"));

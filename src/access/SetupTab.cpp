@@ -279,20 +279,20 @@ void SetupTab::addAccount() {
     accounts.close();
     accounts.setSql(QStringLiteral("SELECT RealName,JobTitle,UserName,UserPass,UserID FROM Setup"));
     accounts.open();
-    Dataset& work = m_ws.query(1);
+    Dataset count(m_ws.connection, QStringLiteral("AccountCount"));
     const QString realName = edtRealName->text();
     bool added = false;
     // The count and the insert are one transaction: two desks cannot pass the limit together.
     m_ws.connection.writeTransaction([&] {
-        const qint64 count = countAccounts(work);
-        if (count >= kMaxAccounts)
+        const qint64 accountsStored = countAccounts(count);
+        if (accountsStored >= kMaxAccounts)
             return;
         accounts.append();
         accounts.setField(QStringLiteral("RealName"), realName);
         accounts.setField(QStringLiteral("JobTitle"), edtJobTitle->text());
         accounts.setField(QStringLiteral("UserName"), edtUserName->text());
         accounts.setField(kPasswordField, storedPassword(edtUserPass->text()));
-        accounts.setField(QStringLiteral("UserID"), QString::number(count + 1));
+        accounts.setField(QStringLiteral("UserID"), QString::number(accountsStored + 1));
         accounts.post();
         accounts.applyUpdates();
         added = true;
@@ -306,7 +306,7 @@ void SetupTab::addAccount() {
         m_ws.commit();
         m_ws.messages.inform(QStringLiteral("New User and Password Added For ") + realName);
         accounts.close();
-        work.close();
+        count.close();
     }
     Panel43->hide();
 }
@@ -331,14 +331,15 @@ void SetupTab::saveGridChanges() {
 }
 
 void SetupTab::deleteAccount() {
-    if (countAccounts(m_ws.query(1)) <= 1) {
-        m_ws.query(1).close();
+    Dataset count(m_ws.connection, QStringLiteral("AccountCount"));
+    if (countAccounts(count) <= 1) {
+        count.close();
         m_ws.messages.inform(QStringLiteral(
             "YOU CANNOT DELETE THE LAST RECORD - YOU MUST HAVE AT LEAST ONE LOGIN "));
         Panel42->hide();
         return;
     }
-    m_ws.query(1).close();
+    count.close();
     Dataset& accounts = m_ws.query(22);
     const QVariant chosen = accounts.value(kRowIdentity);
     if (!m_ws.messages.confirm(QStringLiteral("Delete Record"),

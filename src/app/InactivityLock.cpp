@@ -26,7 +26,6 @@ InactivityLock::~InactivityLock() {
 void InactivityLock::lock() {
     if (m_locked || !m_sessionStarted)
         return;
-    m_main.workspace().query(1).close();
     IdleTimer& timer = *m_main.IdleTimer1;
     m_rearm = timer.isArmed();
     timer.setArmed(false);

@@ -99,16 +99,15 @@ void MainWindow::runCreationSteps() {
     m_ws.reopenEmployeeLists();
 
     m_ws.tab<DependentTab>().setIdNumberLabel(edit.idNumberShown());
-    edit.Panel6->hide();
+    edit.closeDeathDatePanel();
     PageControl1->showPage(&employee);
-    edit.Panel12->hide();
+    edit.closeNewEmployeePanel();
 
-    Dataset& latest = m_ws.query(1);
-    latest.close();
+    Dataset latest(m_ws.connection, QStringLiteral("MostRecentEmployee"));
     latest.setSql(QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum DESC LIMIT 1"));
     latest.open();
     if (latest.field(QStringLiteral("IDNumber")).isEmpty()) {
-        edit.FirstArrow->show();
+        edit.pointAtFirstEntry();
         PageControl1->showPage(&edit);
         m_ws.messages.inform(
             QStringLiteral("Please Click On Add New Button To Enter Your First Employee"));
@@ -119,12 +118,11 @@ void MainWindow::runCreationSteps() {
 }
 
 void MainWindow::onPageChosen(int index) {
-    Dataset& work = m_ws.query(1);
-    work.close();
-    work.setSql(QStringLiteral("SELECT COUNT(*) FROM Employee"));
-    work.open();
-    if (work.valueAt(0, 0).toLongLong() == 0) {
-        work.close();
+    Dataset count(m_ws.connection, QStringLiteral("EmployeeCount"));
+    count.setSql(QStringLiteral("SELECT COUNT(*) FROM Employee"));
+    count.open();
+    if (count.valueAt(0, 0).toLongLong() == 0) {
+        count.close();
         PageControl1->showPage(&m_ws.tab<EditTab>());
         m_ws.messages.inform(
             QStringLiteral("Please Click On Add New To Enter Your First Employee"));
@@ -141,7 +139,7 @@ bool MainWindow::closeDatabase() {
     bool ok = true;
     runGuarded(m_ws.messages, [this, &ok] {
         try {
-            for (int number = 1; number <= Workspace::kQueryCount; ++number)
+            for (int number = Workspace::kFirstQuery; number <= Workspace::kQueryCount; ++number)
                 m_ws.query(number).close();
             if (m_ws.connection.transactionActive())
                 m_ws.commit();

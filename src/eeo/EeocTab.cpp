@@ -254,7 +254,7 @@ void EeocTab::wireHandlers() {
 void EeocTab::load() {
     const QString id = m_ws.currentEmployee();
 
-    Dataset& employee = m_ws.query(1);
+    Dataset employee(m_ws.connection, QStringLiteral("EeocEmployee"));
     readEmployeeById(employee, id);
     QStringList name;
     for (const char* part : {"FirstName", "MiddleName", "LastName", "Suffix"})
@@ -283,7 +283,7 @@ void EeocTab::load() {
 }
 
 void EeocTab::updateClick() {
-    for (int number : {1, 2, 7})
+    for (int number : {2, 7})
         m_ws.query(number).close();
 
     Dataset& record = m_ws.query(7);

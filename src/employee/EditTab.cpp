@@ -126,7 +126,8 @@ QFormLayout* formColumn() {
 } // namespace
 
 EditTab::EditTab(Workspace& workspace, QWidget* parent)
-    : TabPage(workspace, QStringLiteral("New_Data"), QStringLiteral("Add New or Edit"), parent) {
+    : TabPage(workspace, QStringLiteral("New_Data"), QStringLiteral("Add New or Edit"), parent)
+    , m_record(workspace.connection, QStringLiteral("EmployeeRecord"), this) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
@@ -501,7 +502,7 @@ void EditTab::load() {
     if (m_ws.employee().idOn(2).isEmpty())
         return;
 
-    Dataset& query = m_ws.query(1);
+    Dataset& query = m_record;
     readEmployeeById(query, m_ws.employee().idOn(2), IdMatch::Equal);
     if (query.isEmpty()) {
         query.close();
@@ -562,11 +563,31 @@ bool EditTab::chooseStatus(const QString& statusWord) {
     return true;
 }
 
+void EditTab::closeDeathDatePanel() {
+    Panel6->hide();
+}
+
+void EditTab::closeNewEmployeePanel() {
+    Panel12->hide();
+}
+
+void EditTab::pointAtFirstEntry() {
+    FirstArrow->show();
+}
+
+void EditTab::closeRecordsSearch() {
+    SearchBox->hide();
+}
+
+void EditTab::offerPickedRecord() {
+    EditRecordBtn->show();
+}
+
 void EditTab::getLastEmployeeRecord() {
     // The arrow that points here has done its work.
     Panel12->SecondArrow->hide();
 
-    Dataset& query = m_ws.query(1);
+    Dataset& query = m_record;
     if (m_ws.connection.isOpen()) {
         try {
             query.close();
@@ -575,7 +596,7 @@ void EditTab::getLastEmployeeRecord() {
             edRecords->setText(query.isEmpty() ? QStringLiteral("0")
                                                : query.valueAt(0, 0).toString());
         } catch (const std::exception& e) {
-            m_ws.tab<EmployeeTab>().edMess->setText(QString::fromUtf8(e.what()));
+            m_ws.tab<EmployeeTab>().showConnectionMessage(QString::fromUtf8(e.what()));
         }
     }
 
@@ -604,7 +625,7 @@ void EditTab::writeChanges() {
         return;
     }
 
-    Dataset& query = m_ws.query(1);
+    Dataset& query = m_record;
     query.close();
     query.setSql(QStringLiteral("SELECT * FROM Employee WHERE RecordNum = :RecNum"));
     bool isNumber = false;
@@ -618,7 +639,7 @@ void EditTab::writeChanges() {
         return;
     }
 
-    editShownRecord(query);
+    editEmployeeAsShown(query, m_shown);
     Dataset::ShownRow written;
     query.applyOrDiscard([&] {
         const auto assign = [&query](const char* column, const QString& text) {
@@ -669,16 +690,6 @@ void EditTab::writeChanges() {
     m_ws.reopenEmployeeLists();
 }
 
-void EditTab::editShownRecord(Dataset& query) {
-    // Another desk may have changed the record since it was shown; the write is checked against
-    // what the clerk saw, so that change is neither overwritten unseen nor lost.
-    const QString key = QStringLiteral("recordnum");
-    if (!m_shown.isEmpty() && m_shown.value(key).toString() == query.field(key))
-        query.editAsShown(m_shown);
-    else
-        query.edit();
-}
-
 // --- Records search --------------------------------------------------------------------------
 
 void EditTab::findButtonClick() {
@@ -710,7 +721,7 @@ void EditTab::gridCellClick() {
 void EditTab::editRecordBtnClick() {
     if (m_selectedId.isEmpty())
         return;
-    Dataset& query = m_ws.query(1);
+    Dataset& query = m_record;
     readEmployeeById(query, m_selectedId);
     Panel1->hide();
     fillFromRow(query, StatusMode::ByFlags);

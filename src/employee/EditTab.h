@@ -49,6 +49,16 @@ public:
     // it was, when none does.
     bool chooseStatus(const QString& statusWord);
 
+    // The window's start: the death-date panel and the new-employee panel are closed, and with
+    // no employee yet the arrow points at "Add New".
+    void closeDeathDatePanel();
+    void closeNewEmployeePanel();
+    void pointAtFirstEntry();
+    // The "Employee" tab's search results stand in for this tab's records search.
+    void closeRecordsSearch();
+    // A row picked in the "Employee" tab's results can be edited here.
+    void offerPickedRecord();
+
     // "Get Last Employee Record" (QueryClick): loads the employee with the highest record
     // number. Its first step hides Panel12->SecondArrow: that arrow points at this button.
     void getLastEmployeeRecord();
@@ -122,8 +132,6 @@ private:
     void buildDeathDate();
     void statusChoiceChanged();
     void updateDeathDate();
-    // Starts the edit of the record query stands on from what the clerk was shown of it.
-    void editShownRecord(Dataset& query);
     void bindBoxes();
     // The boxes from IDNumber to edRecords; SecLevel keeps its text unless asked for.
     void fillBoxes(const RecordBoxes::Row& row, bool withSecurityLevel);
@@ -140,4 +148,7 @@ private:
     // The record as the boxes and choices last showed it: what a write must find still stored.
     Dataset::ShownRow m_shown;
     QString m_selectedId;
+    // The employee's row as the loading step, the fills and the writes read it; closed when
+    // each is done, so nothing of one is left open or pending for the next.
+    Dataset m_record;
 };

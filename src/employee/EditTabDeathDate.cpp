@@ -57,7 +57,7 @@ void EditTab::updateDeathDate() {
     if (!isNumber)
         throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(record));
 
-    Dataset& query = m_ws.query(1);
+    Dataset& query = m_record;
     query.close();
     query.setSql(QStringLiteral("SELECT * FROM Employee WHERE RecordNum = :RecNum"));
     query.setParam(QStringLiteral("RecNum"), number);
@@ -69,7 +69,7 @@ void EditTab::updateDeathDate() {
         return;
     }
 
-    editShownRecord(query);
+    editEmployeeAsShown(query, m_shown);
     // The boxes show the date and the status once they are stored.
     QString date = Deathdate->text();
     Dataset::ShownRow written;

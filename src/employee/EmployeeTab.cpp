@@ -38,17 +38,13 @@ QLabel* displayLabel(QWidget* parent, const QString& name, const QString& design
     return label;
 }
 
-// First, middle and last name and suffix; the first separator differs between the fills.
-QString nameOf(const Dataset& row, const QString& afterFirst) {
-    return row.field(QStringLiteral("FirstName")) + afterFirst +
-           row.field(QStringLiteral("MiddleName")) + QLatin1Char(' ') +
-           row.field(QStringLiteral("LastName")) + QLatin1Char(' ') +
+// The name as a fill words it.
+QString nameOf(const Dataset& row, const EmployeeFill& how) {
+    QString name = row.field(QStringLiteral("FirstName")) + how.afterFirstName;
+    if (how.middleName)
+        name += row.field(QStringLiteral("MiddleName")) + QLatin1Char(' ');
+    return name + row.field(QStringLiteral("LastName")) + QLatin1Char(' ') +
            row.field(QStringLiteral("Suffix"));
-}
-
-QString cityLine(const Dataset& row, const QString& afterCity, const QString& afterState) {
-    return row.field(QStringLiteral("City")) + afterCity + row.field(QStringLiteral("State")) +
-           afterState + row.field(QStringLiteral("ZipCode"));
 }
 
 // The announcements of the filter's search kinds, in item order (worded unlike the edit tab's).
@@ -313,12 +309,6 @@ Dataset& EmployeeTab::employeeList() {
     return m_ws.query(4);
 }
 
-Dataset& EmployeeTab::readEmployee(const QString& id) {
-    Dataset& row = m_ws.query(1);
-    readEmployeeById(row, id, IdMatch::Equal);
-    return row;
-}
-
 void EmployeeTab::showToday(const QDate& today) {
     ISODate->setText(QStringLiteral("Today is ") + DateText::isoForm(today) +
                      QStringLiteral(" ISO Format"));
@@ -342,9 +332,40 @@ EmployeeTab::ShownDates EmployeeTab::showCommonFields(const Dataset& row) {
     return dates;
 }
 
-void EmployeeTab::showStatusBanner(const QString& status, const QString& deceasedText) {
+void EmployeeTab::showStatus(const Dataset& row, EmployeeFill::Status from) {
+    CurrentEmployee& employee = m_ws.employee();
+    if (from == EmployeeFill::Status::Word) {
+        employee.setDisplayedStatus(row.field(QStringLiteral("Status")));
+        return;
+    }
+    if (!row.field(QStringLiteral("Active")).isEmpty())
+        employee.setDisplayedStatus(QStringLiteral("Active"));
+    if (!row.field(QStringLiteral("InActive")).isEmpty())
+        employee.setDisplayedStatus(QStringLiteral("In Active"));
+    if (!row.field(QStringLiteral("Retired")).isEmpty())
+        employee.setDisplayedStatus(QStringLiteral("Retired"));
+}
+
+void EmployeeTab::showBanner(const Dataset& row, EmployeeFill::Banner banner) {
+    using Banner = EmployeeFill::Banner;
+    const QString deathDate = row.field(QStringLiteral("DeathDate"));
+    if (banner == Banner::DeceasedColumn) {
+        Label56->setText(deathDate == kEmptyDateMask ? QStringLiteral("   ")
+                                                     : row.field(QStringLiteral("Deceased")) +
+                                                           QLatin1Char(' ') + deathDate);
+        return;
+    }
+    if (banner == Banner::DeceasedFlag) {
+        Label56->setText(row.field(QStringLiteral("Deceased")).isEmpty()
+                             ? QStringLiteral("    ")
+                             : QStringLiteral("Deceased  ") + deathDate);
+        return;
+    }
+    const QString status = row.field(QStringLiteral("Status"));
     if (status == QLatin1String("Deceased"))
-        Label56->setText(deceasedText);
+        Label56->setText(banner == Banner::StatusWordAndDeathDate
+                             ? QStringLiteral("DECEASED ") + deathDate
+                             : QStringLiteral("DECEASED"));
     else if (status == QLatin1String("InActive"))
         Label56->setText(QStringLiteral("INACTIVE STATUS"));
     else if (status == QLatin1String("Retired"))
@@ -353,42 +374,43 @@ void EmployeeTab::showStatusBanner(const QString& status, const QString& decease
         Label56->setText(QStringLiteral("ACTIVE"));
 }
 
-void EmployeeTab::showMostRecent(Dataset& row) {
-    const QString status = row.field(QStringLiteral("Status"));
+void EmployeeTab::fill(const Dataset& row, const EmployeeFill& how) {
     const ShownDates dates = showCommonFields(row);
-    Label29->setText(row.field(QStringLiteral("FirstName")) + QStringLiteral("  ") +
-                     row.field(QStringLiteral("LastName")) + QStringLiteral(" ") +
-                     row.field(QStringLiteral("Suffix")));
-    m_ws.employee().setDisplayedStatus(status);
-    Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
-    EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
-    showStatusBanner(status, QStringLiteral("DECEASED"));
-    m_ws.setIds(row.field(QStringLiteral("IDNumber")), {1, 2, 3, 4, 5, 6, 7});
+    Label29->setText(nameOf(row, how));
+    Label51->setText(row.field(QStringLiteral("City")) + how.afterCity +
+                     row.field(QStringLiteral("State")) + how.afterState +
+                     row.field(QStringLiteral("ZipCode")));
+    showStatus(row, how.status);
+    if (how.recordNumber)
+        EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
+    if (how.chooseEditStatus)
+        m_ws.tab<EditTab>().chooseStatus(row.field(QStringLiteral("Status")));
+    showBanner(row, how.banner);
+    const Dataset::ShownRow shown = row.shownRow();
+    if (!how.closesSearch)
+        m_ws.employee().show(shown, how.copies);
 
-    const QDateTime now = m_ws.clock.now();
-    if (!row.field(QStringLiteral("Birthdate")).isEmpty())
-        showAge(dates.birth, now);
-    if (!row.field(QStringLiteral("Hiredate")).isEmpty()) {
-        showService(dates.hire, now);
-        Edit5->hide();
+    showAgeAndService(row, dates, how);
+
+    if (how.closesSearch) {
+        Panel7->hide();
+        Panel8->hide();
+        Panel9->hide();
+        m_ws.employee().show(shown, how.copies);
     }
+    if (how.reopensLists)
+        m_ws.reopenEmployeeLists();
+}
+
+void EmployeeTab::showMostRecent(const Dataset& row) {
+    fill(row, EmployeeFill::startUp());
 }
 
 void EmployeeTab::load() {
-    Dataset& row = readEmployee(m_ws.employee().idOn(1));
-    if (row.isEmpty())
-        return;
-    const QString status = row.field(QStringLiteral("Status"));
-    const ShownDates dates = showCommonFields(row);
-    Label29->setText(nameOf(row, QStringLiteral(" ")));
-    m_ws.employee().setDisplayedStatus(status);
-    Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
-    showStatusBanner(status, QStringLiteral("DECEASED ") + row.field(QStringLiteral("Deathdate")));
-    m_ws.tab<EditTab>().chooseStatus(status);
-    // Only a missing date counts as absent here: an empty text is an unreadable date.
-    showAgeAndService(dates, !row.isNull(QStringLiteral("Birthdate")),
-                      !row.isNull(QStringLiteral("HireDate")));
-    m_ws.reopenEmployeeLists();
+    Dataset row(m_ws.connection, QStringLiteral("ShownEmployee"));
+    readEmployeeById(row, m_ws.employee().idOn(1), IdMatch::Equal);
+    if (!row.isEmpty())
+        fill(row, EmployeeFill::tabShown());
 }
 
 void EmployeeTab::showNavigatorRow() {
@@ -397,29 +419,13 @@ void EmployeeTab::showNavigatorRow() {
         return;
     // A search result holds a few columns only: the display needs the employee's whole row.
     if (list.fieldIndex(QStringLiteral("RecordNum")) < 0) {
-        Dataset& row = readEmployee(list.field(QStringLiteral("IDNumber")));
+        Dataset row(m_ws.connection, QStringLiteral("ShownEmployee"));
+        readEmployeeById(row, list.field(QStringLiteral("IDNumber")), IdMatch::Equal);
         if (!row.isEmpty())
-            fillFromNavigatorRow(row);
+            fill(row, EmployeeFill::navigator());
         return;
     }
-    fillFromNavigatorRow(list);
-}
-
-void EmployeeTab::fillFromNavigatorRow(Dataset& row) {
-    const QString status = row.field(QStringLiteral("Status"));
-    const ShownDates dates = showCommonFields(row);
-    Label29->setText(nameOf(row, QStringLiteral(" ")));
-    Label51->setText(cityLine(row, QStringLiteral(", "), QStringLiteral(" ")));
-    m_ws.employee().setDisplayedStatus(status);
-    EDRecord1->setText(row.field(QStringLiteral("RecordNum")));
-    m_ws.tab<EditTab>().chooseStatus(status);
-    const QString deathDate = row.field(QStringLiteral("DeathDate"));
-    Label56->setText(deathDate == kEmptyDateMask
-                         ? QStringLiteral("   ")
-                         : row.field(QStringLiteral("Deceased")) + QLatin1Char(' ') + deathDate);
-    m_ws.setIds(row.field(QStringLiteral("IDNumber")), {1, 2, 3});
-    showAgeAndService(dates, !row.field(QStringLiteral("Birthdate")).isEmpty(),
-                      !row.field(QStringLiteral("HireDate")).isEmpty());
+    fill(list, EmployeeFill::navigator());
 }
 
 void EmployeeTab::find() {
@@ -436,7 +442,7 @@ void EmployeeTab::find() {
     m_ws.messages.inform(kSearchAnnouncements[filter] + term);
     EmployeeSearch::setResults(list, filter, term);
     list.open();
-    m_ws.tab<EditTab>().SearchBox->hide();
+    m_ws.tab<EditTab>().closeRecordsSearch();
     Panel9->show();
 }
 
@@ -447,7 +453,7 @@ void EmployeeTab::setSelectButtonShown(bool shown) {
 
 void EmployeeTab::pickRow() {
     m_ws.messages.inform(QStringLiteral("Getting Information"));
-    m_ws.tab<EditTab>().EditRecordBtn->show();
+    m_ws.tab<EditTab>().offerPickedRecord();
     const QString id = employeeList().field(QStringLiteral("IDNumber"));
     Edit5->setText(id);
     Edit5->hide();
@@ -463,42 +469,31 @@ void EmployeeTab::selectPicked() {
     readEmployeeById(list, Edit5->text());
     if (list.isEmpty()) // the picked employee is gone: nothing to show
         return;
-    fillFromSelection(list);
-    Panel7->hide();
-    Panel8->hide();
-    Panel9->hide();
-    m_ws.setIds(list.field(QStringLiteral("IDNumber")), {1, 2, 3});
-    m_ws.reopenEmployeeLists();
+    fill(list, EmployeeFill::selection());
 }
 
-void EmployeeTab::fillFromSelection(Dataset& row) {
-    const ShownDates dates = showCommonFields(row);
-    Label29->setText(nameOf(row, QStringLiteral("  ")));
-    Label51->setText(cityLine(row, QStringLiteral(" , "), QStringLiteral(". ")));
-    if (!row.field(QStringLiteral("Active")).isEmpty())
-        m_ws.employee().setDisplayedStatus(QStringLiteral("Active"));
-    if (!row.field(QStringLiteral("InActive")).isEmpty())
-        m_ws.employee().setDisplayedStatus(QStringLiteral("In Active"));
-    if (!row.field(QStringLiteral("Retired")).isEmpty())
-        m_ws.employee().setDisplayedStatus(QStringLiteral("Retired"));
-    const QString deceased = row.field(QStringLiteral("Deceased"));
-    Label56->setText(deceased.isEmpty()
-                         ? QStringLiteral("    ")
-                         : QStringLiteral("Deceased  ") + row.field(QStringLiteral("DeathDate")));
-    showAgeAndService(dates, !row.field(QStringLiteral("Birthdate")).isEmpty(),
-                      !row.field(QStringLiteral("HireDate")).isEmpty());
-}
-
-void EmployeeTab::showAgeAndService(const ShownDates& dates, bool hasBirth, bool hasHire) {
+void EmployeeTab::showAgeAndService(const Dataset& row, const ShownDates& dates,
+                                    const EmployeeFill& how) {
+    using AbsentDate = EmployeeFill::AbsentDate;
+    const auto present = [&](const QString& column) {
+        return how.absentDate == AbsentDate::NullShowsDesign ? !row.isNull(column)
+                                                             : !row.field(column).isEmpty();
+    };
+    const bool resets = how.absentDate != AbsentDate::EmptyKeepsLabel;
+    const bool hasBirth = present(QStringLiteral("Birthdate"));
+    const bool hasHire = present(QStringLiteral("HireDate"));
     const QDateTime now = m_ws.clock.now();
     if (hasBirth)
         showAge(dates.birth, now);
-    else
+    else if (resets)
         Label31->setText(kAgeDesignText);
-    if (hasHire)
+    if (hasHire) {
         showService(dates.hire, now);
-    else
+        if (how.hidesPickedId)
+            Edit5->hide();
+    } else if (resets) {
         Label33->setText(kServiceDesignText);
+    }
 }
 
 void EmployeeTab::showAge(const QString& birthText, const QDateTime& now) {
@@ -512,6 +507,10 @@ void EmployeeTab::showService(const QString& hireText, const QDateTime& now) {
     const int years = DateText::wholeYearsBetween(QDateTime(hired, QTime(0, 0)), now);
     Label33->setText(years < 1 ? QStringLiteral("Less Than One Year Service")
                                : QString::number(years));
+}
+
+void EmployeeTab::showConnectionMessage(const QString& text) {
+    edMess->setText(text);
 }
 
 void EmployeeTab::openDataConnection() {

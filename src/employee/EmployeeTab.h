@@ -1,5 +1,6 @@
 #pragma once
 
+#include "employee/EmployeeFill.h"
 #include "ui/TabPage.h"
 
 #include <QDateTime>
@@ -24,10 +25,12 @@ public:
     EmployeeTab(Workspace& workspace, QWidget* parent = nullptr);
 
     // The start-up fill from the most recently entered employee's row.
-    void showMostRecent(Dataset& row);
+    void showMostRecent(const Dataset& row);
     void showToday(const QDate& today);
-    // Shows the current employee (Tab1ID) and opens the employee lists again.
+    // Shows the current employee and opens the employee lists again.
     void load() override;
+    // Reports on the data connection in edMess, never in a box.
+    void showConnectionMessage(const QString& text);
 
     // The display, in the order the form shows it.
     QLabel* Label28; // ID number
@@ -83,28 +86,27 @@ private:
     void openDataConnection();
 
     Dataset& employeeList();
-    // The Employee row of one ID number, read on SQLQuery1.
-    Dataset& readEmployee(const QString& id);
 
     void showNavigatorRow();
-    void fillFromNavigatorRow(Dataset& row);
     void find();
     void pickRow();
     void selectPicked();
-    void fillFromSelection(Dataset& row);
 
-    // The labels every fill sets the same way.
+    // The one fill of the display, worded and reaching as `how` says.
+    void fill(const Dataset& row, const EmployeeFill& how);
     // The birth and hire dates as a fill shows them; age and service are counted from these.
     struct ShownDates {
         QString birth;
         QString hire;
     };
+    // The labels every fill sets the same way.
     ShownDates showCommonFields(const Dataset& row);
-    void showStatusBanner(const QString& status, const QString& deceasedText);
+    void showStatus(const Dataset& row, EmployeeFill::Status from);
+    void showBanner(const Dataset& row, EmployeeFill::Banner banner);
     void setSelectButtonShown(bool shown);
     // Age and service from the texts of the birth and hire labels, at one moment.
     void showAge(const QString& birth, const QDateTime& now);
     void showService(const QString& hire, const QDateTime& now);
-    // Both at one moment; a date the row lacks puts its label back to its design text.
-    void showAgeAndService(const ShownDates& dates, bool hasBirth, bool hasHire);
+    // Both at one moment; a date the row lacks is treated as `how` says.
+    void showAgeAndService(const Dataset& row, const ShownDates& dates, const EmployeeFill& how);
 };

@@ -134,8 +134,9 @@ void NewEmployeePanel::showAddingCaption(bool adding) {
 void NewEmployeePanel::addNewClick() {
     show();
     showAddingCaption(true);
-    RecordNewCount->setText(QString::number(RecordNumbers::next(
-        m_ws.query(1), QStringLiteral("Employee"), QStringLiteral("RecordNum"))));
+    Dataset numbers(m_ws.connection, QStringLiteral("EmployeeNumbers"));
+    RecordNewCount->setText(QString::number(
+        RecordNumbers::next(numbers, QStringLiteral("Employee"), QStringLiteral("RecordNum"))));
 }
 
 void NewEmployeePanel::continueBtnClick() {
@@ -151,7 +152,7 @@ void NewEmployeePanel::continueBtnClick() {
     }
 
     const QString id = NewIDNumber->text();
-    Dataset& employee = m_ws.query(1);
+    Dataset employee(m_ws.connection, QStringLiteral("NewEmployee"));
     bool numbered = false;
     const long long recordNum = RecordNewCount->text().toLongLong(&numbered);
     bool idTaken = false;

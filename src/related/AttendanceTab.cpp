@@ -212,8 +212,8 @@ void AttendanceTab::openHistory() {
 long long AttendanceTab::nextRecordNumber() {
     // A row removed through the history grid makes "count + 1" a number still stored, and the
     // number is the table's key: the next number is also past the highest one stored.
-    return RecordNumbers::next(m_ws.query(1), QStringLiteral("Attendance"),
-                               QStringLiteral("QueryID"));
+    Dataset numbers(m_ws.connection, QStringLiteral("AbsenceNumbers"));
+    return RecordNumbers::next(numbers, QStringLiteral("Attendance"), QStringLiteral("QueryID"));
 }
 
 void AttendanceTab::setRecordNumber() {
@@ -225,7 +225,7 @@ void AttendanceTab::load() {
     Label158->setText(EmployeeRow::todayIso(today));
     Label159->setText(EmployeeRow::todayUs(today));
     m_ws.setIds(m_ws.currentEmployee(), {2, 5});
-    Dataset& row = m_ws.query(1);
+    Dataset row(m_ws.connection, QStringLiteral("AttendanceEmployee"));
     readEmployeeById(row, m_ws.employee().idOn(5));
     AttndName->setText(EmployeeRow::fullName(row));
     row.close();
@@ -235,8 +235,7 @@ void AttendanceTab::findEmployee() {
     closeHistory();
     const QString term = AttendanceID->text();
     m_ws.messages.inform(QStringLiteral("Requested Results For Employees With ID ") + term);
-    Dataset& found = m_ws.query(1);
-    found.close();
+    Dataset found(m_ws.connection, QStringLiteral("FoundEmployee"));
     // A typed search term: its own wildcards stay wildcards. Stored order decides the match.
     found.setSql(QStringLiteral("SELECT IDNumber, FirstName, MiddleName, LastName FROM Employee "
                                 "WHERE IDNumber LIKE :term ORDER BY rowid LIMIT 1"));
@@ -253,7 +252,7 @@ void AttendanceTab::findEmployee() {
 }
 
 void AttendanceTab::checkId() {
-    Dataset& found = m_ws.query(1);
+    Dataset found(m_ws.connection, QStringLiteral("FoundEmployee"));
     readEmployeeById(found, AttenID->text());
     if (found.isEmpty()) {
         found.close();
@@ -291,8 +290,9 @@ void AttendanceTab::writeAbsence() {
     m_ws.connection.writeTransaction([&] {
         const QString table = QStringLiteral("Attendance");
         const QString column = QStringLiteral("QueryID");
-        if (numbered && RecordNumbers::taken(m_ws.query(1), table, column, record)) {
-            nextNumber = RecordNumbers::next(m_ws.query(1), table, column);
+        Dataset numbers(m_ws.connection, QStringLiteral("AbsenceNumbers"));
+        if (numbered && RecordNumbers::taken(numbers, table, column, record)) {
+            nextNumber = RecordNumbers::next(numbers, table, column);
             return;
         }
         // Selects no row: the new absence is all this write needs.

@@ -390,7 +390,7 @@ void DependentTab::setIdNumberLabel(const QString& text) {
 void DependentTab::load() {
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 7, 3});
 
-    Dataset& employee = m_ws.query(1);
+    Dataset employee(m_ws.connection, QStringLiteral("DependentsEmployee"));
     readEmployeeById(employee, m_ws.employee().idOn(3));
     IDNumLabel->setText(EmployeeRow::fullName(employee));
     DStatus->setText(employee.field(QStringLiteral("Status")));
@@ -447,8 +447,7 @@ void DependentTab::finishEntry() {
     const QString age = ageAtEntry(birthday, m_ws.clock.now());
     const QString iso = DateText::usToIso(birthday, m_ws.clock.today());
 
-    Dataset& row = m_ws.query(1);
-    row.close();
+    Dataset row(m_ws.connection, QStringLiteral("NewContact"));
     row.setSql(QStringLiteral("SELECT * FROM Dependent LIMIT 0"));
     row.open();
     row.append();
@@ -504,7 +503,7 @@ void DependentTab::openForEditing() {
     if (!m_selected)
         return;
 
-    Dataset& row = m_ws.query(1);
+    Dataset row(m_ws.connection, QStringLiteral("EditedContact"));
     openContact(row, *m_selected);
     m_editing = m_selected;
     m_editingShown = row.shownRow();
@@ -518,7 +517,7 @@ void DependentTab::openForEditing() {
 void DependentTab::completeEdit() {
     if (!m_editing)
         return;
-    Dataset& row = m_ws.query(1);
+    Dataset row(m_ws.connection, QStringLiteral("EditedContact"));
     openContact(row, *m_editing);
     if (row.isEmpty()) {
         // Editing would append a contact that belongs to nobody.
@@ -553,8 +552,7 @@ void DependentTab::askDelete() {
 void DependentTab::deleteSelected() {
     if (!m_selected)
         return;
-    Dataset& statement = m_ws.query(1);
-    statement.close();
+    Dataset statement(m_ws.connection, QStringLiteral("ContactRemoval"));
     statement.setSql(QStringLiteral("DELETE FROM Dependent WHERE rowid = :key"));
     statement.setParam(QStringLiteral("key"), *m_selected);
     statement.execRowSql();
@@ -574,8 +572,7 @@ void DependentTab::closeSelection() {
 // --- Ages and the birth date box -------------------------------------------------------------
 
 void DependentTab::updateAges() {
-    Dataset& statement = m_ws.query(1);
-    statement.close();
+    Dataset statement(m_ws.connection, QStringLiteral("AgeUpdate"));
     statement.setSql(kAgeUpdate);
     ClockDates::bind(statement, m_ws.clock.today());
     statement.execSql();

@@ -305,7 +305,7 @@ void DisciplineTab::load() {
     Label147->setText(EmployeeRow::todayIso(today));
     Label157->setText(EmployeeRow::todayUs(today));
 
-    Dataset& employee = m_ws.query(1);
+    Dataset employee(m_ws.connection, QStringLiteral("DisciplineEmployee"));
     readEmployeeById(employee, m_ws.currentEmployee());
     const QString name = EmployeeRow::fullName(employee);
     employee.close();
@@ -322,10 +322,9 @@ void DisciplineTab::load() {
 
 void DisciplineTab::showPointTotal() {
     // The range lets the index on IDNumber serve the literal match (store/LikeMatch.h).
-    Dataset& sum = m_ws.query(1);
+    Dataset sum(m_ws.connection, QStringLiteral("PointTotal"));
     const QString id = m_ws.employee().idOn(7);
     const LikeRange range = likeRange(id);
-    sum.close();
     sum.setSql(QStringLiteral("SELECT SUM(Points) FROM Disipline WHERE IDNumber LIKE :id "
                               "ESCAPE '\\' AND IDNumber BETWEEN :low AND :high"));
     sum.setParam(QStringLiteral("id"), likeLiteral(id));
@@ -384,8 +383,7 @@ void DisciplineTab::finishEntry() {
     if (!points)
         throw ConversionError(QStringLiteral("\"%1\" is not a valid number").arg(Points->text()));
 
-    Dataset& row = m_ws.query(1);
-    row.close();
+    Dataset row(m_ws.connection, QStringLiteral("NewViolation"));
     row.setSql(QStringLiteral("SELECT * FROM Disipline LIMIT 0"));
     row.open();
     row.append();
@@ -411,8 +409,7 @@ void DisciplineTab::openDatesPanel() {
 
 void DisciplineTab::calculateBetween() {
     AccruedID->setText(m_ws.employee().idOn(7));
-    Dataset& sum = m_ws.query(1);
-    sum.close();
+    Dataset sum(m_ws.connection, QStringLiteral("PointsBetweenDates"));
     sum.setSql(QStringLiteral("SELECT SUM(points) AS Total FROM Disipline WHERE IDNumber = :EmpID "
                               "AND DisiplineDate BETWEEN :Start AND :End"));
     sum.setParam(QStringLiteral("EmpID"), m_ws.employee().idOn(7));

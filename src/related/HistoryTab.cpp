@@ -136,7 +136,7 @@ void HistoryTab::load() {
     Label160->setText(EmployeeRow::todayIso(today));
     Label161->setText(EmployeeRow::todayUs(today));
     m_ws.setIds(m_ws.currentEmployee(), {2, 6, 3});
-    Dataset& row = m_ws.query(1);
+    Dataset row(m_ws.connection, QStringLiteral("HistoryEmployee"));
     readEmployeeById(row, m_ws.employee().idOn(6));
     PromoName->setText(EmployeeRow::fullName(row));
     row.close();
@@ -147,8 +147,7 @@ void HistoryTab::addRecord() {
     Panel33->show();
     m_ws.setIds(m_ws.employee().idOn(6), {1, 2});
     list().close();
-    Dataset& count = m_ws.query(1);
-    count.close();
+    Dataset count(m_ws.connection, QStringLiteral("HistoryCount"));
     count.setSql(QStringLiteral("SELECT count(*) FROM Promotions"));
     count.open();
     const long long rows = count.valueAt(0, 0).toLongLong();

@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kDeceasedItem = 3;
 
-// The current employee's row on SQLQuery1, open.
-Dataset& currentEmployeeRow(Workspace& ws) {
-    Dataset& query = ws.query(1);
-    readEmployeeById(query, ws.currentEmployee());
-    return query;
-}
-
 } // namespace
 
 void ReportsTab::wireDeathDate() {
@@ -44,7 +37,8 @@ void ReportsTab::fixDeathDateClick() {
     EReports->hide();
 
     const QString id = m_ws.currentEmployee();
-    Dataset& row = currentEmployeeRow(m_ws);
+    Dataset row(m_ws.connection, QStringLiteral("DeathDateRecord"));
+    readEmployeeById(row, id);
     const QString stored = row.field(QStringLiteral("DeathDate"));
     m_deathShown = row.isEmpty() ? Dataset::ShownRow() : row.shownRow();
     row.close();
@@ -70,7 +64,8 @@ void ReportsTab::changeDeathOkClick() {
         return;
     }
 
-    Dataset& row = currentEmployeeRow(m_ws);
+    Dataset row(m_ws.connection, QStringLiteral("DeathDateRecord"));
+    readEmployeeById(row, m_ws.currentEmployee());
     if (row.isEmpty()) {
         // Editing no row would append one holding only a date of death.
         row.close();
@@ -79,11 +74,7 @@ void ReportsTab::changeDeathOkClick() {
     }
     // The date is written only over the one the panel showed; a date another desk stored
     // meanwhile is not replaced unseen.
-    const QString key = QStringLiteral("recordnum");
-    if (!m_deathShown.isEmpty() && m_deathShown.value(key).toString() == row.field(key))
-        row.editAsShown(m_deathShown);
-    else
-        row.edit();
+    editEmployeeAsShown(row, m_deathShown);
     const QString oldDate = row.field(QStringLiteral("DeathDate"));
     const QString date = DeathEdit1->text();
     row.applyOrDiscard([&] {
@@ -95,9 +86,9 @@ void ReportsTab::changeDeathOkClick() {
     m_ws.commit();
     m_ws.messages.inform(QStringLiteral("Updated To ") + date);
 
-    Dataset& again = currentEmployeeRow(m_ws);
-    const QString newDate = again.field(QStringLiteral("DeathDate"));
-    again.close();
+    readEmployeeById(row, m_ws.currentEmployee());
+    const QString newDate = row.field(QStringLiteral("DeathDate"));
+    row.close();
     m_ws.messages.inform(QStringLiteral("Date was changed from ") + oldDate +
                          QStringLiteral(" to ") + newDate);
     DeathPanel->hide();

@@ -17,6 +17,14 @@ void readEmployeeById(Dataset& query, const QString& id, IdMatch match) {
     query.open();
 }
 
+void editEmployeeAsShown(Dataset& row, const Dataset::ShownRow& shown) {
+    const QString key = QStringLiteral("recordnum");
+    if (!shown.isEmpty() && shown.value(key).toString() == row.field(key))
+        row.editAsShown(shown);
+    else
+        row.edit();
+}
+
 CurrentEmployee::CurrentEmployee()
     : m_displayedStatus(QStringLiteral("Status")) {
     // Until start-up fills them, the boxes show their own names, and so do the copies.
@@ -30,15 +38,31 @@ QString CurrentEmployee::idOn(int copy) const {
     return m_ids[size_t(copy - 1)];
 }
 
+bool CurrentEmployee::writeId(const QString& id, int copy) {
+    QString& held = m_ids.at(size_t(copy - 1));
+    if (held == id)
+        return false;
+    held = id;
+    if (copy == 1 && !m_record.isEmpty() &&
+        m_record.value(QStringLiteral("idnumber")).toString() != id)
+        m_record.clear();
+    return true;
+}
+
 void CurrentEmployee::setId(const QString& id, std::initializer_list<int> copies) {
     bool any = false;
-    for (int copy : copies) {
-        QString& held = m_ids.at(size_t(copy - 1));
-        if (held != id) {
-            held = id;
-            any = true;
-        }
-    }
+    for (int copy : copies)
+        any = writeId(id, copy) || any;
+    if (any)
+        emit changed();
+}
+
+void CurrentEmployee::show(const Dataset::ShownRow& record, const QList<int>& copies) {
+    bool any = record != m_record;
+    m_record = record;
+    const QString id = record.value(QStringLiteral("idnumber")).toString();
+    for (int copy : copies)
+        any = writeId(id, copy) || any;
     if (any)
         emit changed();
 }

@@ -4,9 +4,15 @@ Workspace::Workspace(Environment& environment)
     : env(environment)
     , messages(*environment.messages)
     , clock(*environment.clock) {
-    for (int i = 0; i < kQueryCount; ++i)
-        m_queries[size_t(i)] =
-            std::make_unique<Dataset>(connection, QStringLiteral("SQLQuery%1").arg(i + 1));
+    for (int number = kFirstQuery; number <= kQueryCount; ++number)
+        m_queries[size_t(number - kFirstQuery)] =
+            std::make_unique<Dataset>(connection, QStringLiteral("SQLQuery%1").arg(number));
+}
+
+Dataset& Workspace::query(int number) {
+    if (number < kFirstQuery || number > kQueryCount)
+        throw std::out_of_range("no such query of the main window");
+    return *m_queries[size_t(number - kFirstQuery)];
 }
 
 void Workspace::registerIdBox(QLineEdit* box, int number) {

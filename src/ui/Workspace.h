@@ -21,6 +21,8 @@ class TabPage;
 // finds another by its type, e.g. m_ws.tab<EditTab>().
 class Workspace {
 public:
+    // The shared queries are SQLQuery2 to SQLQuery22.
+    static constexpr int kFirstQuery = 2;
     static constexpr int kQueryCount = 22;
 
     explicit Workspace(Environment& environment);
@@ -31,8 +33,10 @@ public:
     Connection connection{Connection::Mode::Implicit};
     PageControl* pages = nullptr;
 
-    // SQLQuery1 to SQLQuery22.
-    Dataset& query(int number) { return *m_queries.at(size_t(number - 1)); }
+    // SQLQuery2 to SQLQuery22; any other number throws. There is no shared scratch query
+    // (SQLQuery1): a handler that reads or writes a row for itself does it on a statement of
+    // its own, so nothing one handler left open or pending rides along into another's work.
+    Dataset& query(int number);
 
     CurrentEmployee& employee() { return m_employee; }
     const CurrentEmployee& employee() const { return m_employee; }
@@ -68,7 +72,7 @@ public:
 
 private:
     std::vector<TabPage*> m_tabs;
-    std::array<std::unique_ptr<Dataset>, kQueryCount> m_queries;
+    std::array<std::unique_ptr<Dataset>, kQueryCount - kFirstQuery + 1> m_queries;
     CurrentEmployee m_employee;
     QHash<int, QLineEdit*> m_idBoxes;
 };
