@@ -94,6 +94,13 @@ void Clerk::choose(RadioGroup* group, int index, Settle then) {
     settleAfter(then);
 }
 
+void Clerk::choose(RadioGroup* group, const QString& item, Settle then) {
+    for (int index = 0; index < group->count(); ++index)
+        if (group->itemText(index) == item)
+            return choose(group, index, then);
+    missing(group, item);
+}
+
 void Clerk::type(QWidget* box, const QString& text, const Typing& how, Settle then) {
     if (how.focus != Qt::NoFocusReason)
         box->setFocus(how.focus);

@@ -81,6 +81,7 @@ public:
     // A click on the item's round indicator, as a user chooses it; -1 clears the choice, which
     // no click can.
     void choose(RadioGroup* group, int index, Settle then = Settle::Default);
+    void choose(RadioGroup* group, const QString& item, Settle then = Settle::Default);
 
     // Types the text key by key.
     void type(QWidget* box, const QString& text, const Typing& how = {},
