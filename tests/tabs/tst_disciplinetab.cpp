@@ -4,8 +4,8 @@
 #include "employee/EmployeeTab.h"
 #include "related/DisciplineTab.h"
 #include "store/Dataset.h"
+#include "support/Clerk.h"
 #include "support/QueryPlans.h"
-#include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/PageControl.h"
@@ -20,6 +20,7 @@
 
 namespace {
 
+const QString kDisciplineTab = QStringLiteral("Disipline");
 const QString kIsoReminder =
     QStringLiteral("DATA INTERGRITY REQUIRES DATE IN ISO FORMAT -> YEAR-MONTH-DAY");
 const QStringList kNotANumber = {
@@ -45,32 +46,26 @@ TestProgram& prepared(TestProgram& program) {
 }
 
 // A started program, logged in, with employee 1001 current and the tab at hand.
-class Running {
+class Running : public Clerk {
 public:
     explicit Running(TestProgram& started)
-        : program(started) {
-        main = &program.startLoggedIn();
-        ws = &main->workspace();
+        : Clerk(started) {
+        afterEach = Settle::Wait;
+        startLoggedIn();
         tab = &ws->tab<DisciplineTab>();
         ws->idBox(1)->setText(QStringLiteral("1001"));
         program.messages.clear();
     }
-    void chooseTab() {
-        if (main->PageControl1->currentWidget() == tab)
-            main->PageControl1->showPage(&ws->tab<EmployeeTab>());
-        ::chooseTab(main->PageControl1, 3);
+    void enterTab() {
+        if (isShown(kDisciplineTab))
+            showTab(QStringLiteral("Employee"));
+        chooseTab(kDisciplineTab);
         QCoreApplication::processEvents();
-    }
-    void click(QWidget* widget) {
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QTest::qWait(0);
     }
     // Types into a box, then moves the focus to `to`, as a click or a Tab would.
     void typeAndMove(QWidget* box, const QString& text, QWidget* to) {
-        box->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(box, text);
-        to->setFocus(Qt::TabFocusReason);
-        QTest::qWait(0);
+        type(box, text,
+             {.focus = Qt::MouseFocusReason, .leaveTo = to, .leaveReason = Qt::TabFocusReason});
     }
     int rows() const {
         return program.scalar(QStringLiteral("SELECT count(*) FROM Disipline")).toInt();
@@ -79,11 +74,7 @@ public:
         return program.scalar(
             QStringLiteral("SELECT %1 FROM Disipline ORDER BY rowid DESC LIMIT 1").arg(column));
     }
-    QStringList texts() const { return program.messages.texts(); }
 
-    TestProgram& program;
-    MainWindow* main = nullptr;
-    Workspace* ws = nullptr;
     DisciplineTab* tab = nullptr;
 };
 
@@ -162,7 +153,7 @@ void DisciplineTabTest::loadShowsTotalAndList() {
     for (double p : points)
         addViolation(program, QStringLiteral("1001"), QStringLiteral("2024-02-01"), p);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     DisciplineTab* t = run.tab;
     QCOMPARE(run.texts(), QStringList());
     QCOMPARE(t->Label95->text(), total);
@@ -199,7 +190,7 @@ void DisciplineTabTest::readsThroughIndexes() {
     QStringList reads;
     {
         StatementLog log(db);
-        run.chooseTab();
+        run.enterTab();
         run.click(run.tab->BitBtn4);
         run.tab->StartDate->setText(QStringLiteral("2024-01-01"));
         run.tab->EndDate->setText(QStringLiteral("2024-12-31"));
@@ -221,7 +212,7 @@ void DisciplineTabTest::finishStoresTheViolation() {
     prepared(program);
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2024-02-01"), 2);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     DisciplineTab* t = run.tab;
 
     run.click(t->AddDisipline);
@@ -280,7 +271,7 @@ void DisciplineTabTest::pointsCheckOnLeaving() {
     TestProgram program;
     prepared(program);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     DisciplineTab* t = run.tab;
     run.click(t->AddDisipline);
     program.messages.clear();
@@ -303,7 +294,7 @@ void DisciplineTabTest::pointsCheckOnEnteringFinished() {
     TestProgram program;
     prepared(program);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     DisciplineTab* t = run.tab;
     run.click(t->AddDisipline);
     program.messages.clear();
@@ -339,7 +330,7 @@ void DisciplineTabTest::checksRunBeforeTheClick() {
     TestProgram program;
     prepared(program);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     DisciplineTab* t = run.tab;
     run.click(t->AddDisipline);
     QWidget* from = typedIntoPoints ? static_cast<QWidget*>(t->Points) : t->DisiplineReason;
@@ -412,7 +403,7 @@ void DisciplineTabTest::pointsBetweenDates() {
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2023-08-02"), -2);
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2023-09-01"), 1e15);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     DisciplineTab* t = run.tab;
     run.click(t->BitBtn4);
     QVERIFY(t->DatesPanel->isVisible());
@@ -439,7 +430,7 @@ void DisciplineTabTest::panelsOpenAndClose() {
     prepared(program);
     addViolation(program, QStringLiteral("1001"), QStringLiteral("2024-01-15"), 1);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     DisciplineTab* t = run.tab;
 
     run.click(t->AddDisipline);

@@ -5,8 +5,8 @@
 #include "related/DependentTab.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "support/Clerk.h"
 #include "support/QueryPlans.h"
-#include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/MaskedEdit.h"
@@ -25,6 +25,7 @@
 
 namespace {
 
+const QString kDependentTab = QStringLiteral("Dependent and Contact");
 const QString kMandatory = QStringLiteral("BIRTHDATE IS A MANDATORY ENTRY");
 const QString kInvalidDate =
     QStringLiteral("Invalid Date Format. Please use mm/dd/yyyy  IE: 04/07/2022");
@@ -51,70 +52,31 @@ qint64 addContact(TestProgram& program, const QString& id, const QString& first,
 }
 
 // A started program, logged in, with the dependents tab at hand.
-class Running {
+class Running : public Clerk {
 public:
     explicit Running(TestProgram& started)
-        : program(started) {
-        main = &program.startLoggedIn();
-        ws = &main->workspace();
+        : Clerk(started) {
+        afterEach = Settle::Wait;
+        startLoggedIn();
         tab = &ws->tab<DependentTab>();
-        program.messages.clear();
     }
     // The user's choice of the tab: the tab change with its loading step.
-    void chooseTab() {
-        if (main->PageControl1->currentWidget() == tab)
-            main->PageControl1->showPage(&ws->tab<EmployeeTab>());
-        ::chooseTab(main->PageControl1, 2);
+    void enterTab() {
+        if (isShown(kDependentTab))
+            showTab(QStringLiteral("Employee"));
+        chooseTab(kDependentTab);
         QCoreApplication::processEvents();
     }
-    void click(QWidget* widget) {
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QTest::qWait(0);
-    }
-    void choose(RadioGroup* group, int index) {
-        if (index < 0) {
-            group->setItemIndex(-1); // no item clears a choice
-            return;
-        }
-        QRadioButton* item = child<QRadioButton>(group, group->itemText(index));
-        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2)); // indicator
-        QTest::qWait(0);
-    }
-    void clickRow(int row) {
-        tab->Panel4->layout()->activate();
-        QCoreApplication::processEvents();
-        DataGrid* grid = tab->DBGrid3;
-        int column = 0;
-        while (grid->isColumnHidden(column))
-            ++column;
-        const QModelIndex index = grid->model()->index(row, column);
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-        QTest::qWait(0);
-    }
+    void clickRow(int row) { pickRow(tab->DBGrid3, row); }
     // Types into a box and leaves it for the tab's ID box.
     void typeAndLeave(QWidget* box, const QString& text) {
-        box->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(box, text);
-        tab->Tab3ID->setFocus(Qt::TabFocusReason);
-        QTest::qWait(0);
+        type(box, text,
+             {.focus = Qt::MouseFocusReason,
+              .leaveTo = tab->Tab3ID,
+              .leaveReason = Qt::TabFocusReason});
     }
-    QStringList shownTitles() const {
-        QStringList titles;
-        QAbstractItemModel* model = tab->DBGrid3->model();
-        for (int column = 0; column < model->columnCount(); ++column)
-            if (!tab->DBGrid3->isColumnHidden(column))
-                titles << model->headerData(column, Qt::Horizontal).toString();
-        return titles;
-    }
-    QStringList gridColumn(const QString& name) const {
-        Dataset& list = ws->query(5);
-        list.fetchMore(100000);
-        QStringList values;
-        for (int row = 0; row < list.fetchedRowCount(); ++row)
-            values << list.valueAt(row, list.fieldIndex(name)).toString();
-        return values;
-    }
+    QStringList shownTitles() const { return gridTitles(tab->DBGrid3, true); }
+    QStringList gridColumn(const QString& name) const { return queryColumn(5, name); }
     // One stored column of one contact, NULL as an invalid variant.
     QVariant stored(const QString& column, qint64 rowid) const {
         return program.scalar(
@@ -123,11 +85,7 @@ public:
     int contacts() const {
         return program.scalar(QStringLiteral("SELECT count(*) FROM Dependent")).toInt();
     }
-    QStringList texts() const { return program.messages.texts(); }
 
-    TestProgram& program;
-    MainWindow* main = nullptr;
-    Workspace* ws = nullptr;
     DependentTab* tab = nullptr;
 };
 
@@ -220,7 +178,7 @@ void DependentTabTest::loadShowsEmployeeAndContacts() {
     Running run(program);
     // Another tab's choice made 1001 current; the tab change hands it on.
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
     QCOMPARE(run.texts(), QStringList());
     QCOMPARE(t->Tab3ID->text(), QStringLiteral("1001"));
@@ -267,7 +225,7 @@ void DependentTabTest::listMatchesTheIdLiterally() {
     for (const QString& owner : stored)
         addContact(program, owner, QStringLiteral("For"), owner);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     QCOMPARE(run.gridColumn(QStringLiteral("IDQuery")), listed);
 }
 
@@ -283,7 +241,7 @@ void DependentTabTest::listsReadThroughIndexes() {
     QStringList readsOfContacts;
     {
         StatementLog log(db);
-        run.chooseTab();
+        run.enterTab();
         QCOMPARE(run.gridColumn(QStringLiteral("FullName")), QStringList{"Sam Lee"});
         for (const QString& sql : log.statements)
             if (sql.contains(QStringLiteral("Dependent"), Qt::CaseInsensitive))
@@ -317,7 +275,7 @@ void DependentTabTest::finishStoresTheContact() {
     prepared(program);
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
 
     run.click(t->AddContact);
@@ -388,7 +346,7 @@ void DependentTabTest::ageAtEntry() {
     prepared(program);
     program.clock.moment = now;
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     run.click(run.tab->AddContact);
     fillPanel(run.tab, birthday);
     run.click(run.tab->FinishDepenEntry);
@@ -416,7 +374,7 @@ void DependentTabTest::finishRefuses() {
     TestProgram program;
     prepared(program);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     run.click(run.tab->AddContact);
     fillPanel(run.tab, birthday);
     run.click(run.tab->FinishDepenEntry);
@@ -463,7 +421,7 @@ void DependentTabTest::birthDateCheck() {
     TestProgram program;
     prepared(program);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     run.click(run.tab->AddContact);
     QLineEdit* box = run.tab->ContactBirthEdit->lineEdit();
     run.typeAndLeave(box, typed);
@@ -485,7 +443,7 @@ void DependentTabTest::editChangesOnlyTheClickedContact() {
                                     QStringLiteral("Hill"), QStringLiteral("Son"));
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
 
     run.clickRow(1);
@@ -553,7 +511,7 @@ void DependentTabTest::editWritesBackUntouchedValuesAsStored() {
                  {QString(QStringLiteral("x").repeated(40)), row});
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     run.clickRow(0);
     run.click(run.tab->Request_EditD);
     run.tab->ContactRelationship->setText(QStringLiteral("Nephew"));
@@ -595,7 +553,7 @@ void DependentTabTest::editShowsStoredMarks() {
                  {stored});
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
     run.click(t->AddContact);
     for (RadioGroup* group : {t->RDependGroup1, t->REmergGroup, t->RSpouseGroup})
@@ -622,7 +580,7 @@ void DependentTabTest::editCompleteWritesTheContactBeingEdited() {
         addContact(program, QStringLiteral("1001"), QStringLiteral("Amy"), QStringLiteral("Hill"));
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
     run.clickRow(0);
     run.click(t->Request_EditD);
@@ -661,7 +619,7 @@ void DependentTabTest::editIsGuardedByTheShownContact() {
         addContact(program, QStringLiteral("1001"), QStringLiteral("Sam"), QStringLiteral("Hill"));
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
     run.clickRow(0);
     run.click(t->Request_EditD);
@@ -709,7 +667,7 @@ void DependentTabTest::deleteRemovesOnlyTheClickedContact() {
         addContact(program, QStringLiteral("1002"), QStringLiteral("Sam"), QStringLiteral("Hill"));
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
     run.clickRow(0);
     run.click(t->Request_DeleteD);
@@ -737,7 +695,7 @@ void DependentTabTest::cancelThenSelectAnother() {
     addContact(program, QStringLiteral("1001"), QStringLiteral("Amy"), QStringLiteral("Hill"));
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
     DependentTab* t = run.tab;
     for (QPushButton* cancel : {t->Request_CancelD1, t->Request_CancelD}) {
         run.clickRow(0);
@@ -798,7 +756,7 @@ void DependentTabTest::ageUpdate() {
     program.exec(QStringLiteral("UPDATE Dependent SET ContactAge = '77'"));
     Running run(program);
     run.ws->idBox(1)->setText(QStringLiteral("1001"));
-    run.chooseTab();
+    run.enterTab();
 
     run.click(run.tab->BitBtn13);
     QCOMPARE(run.texts(), QStringList{kAgesUpdated});
@@ -814,7 +772,7 @@ void DependentTabTest::hintButtons() {
     TestProgram program;
     prepared(program);
     Running run(program);
-    run.chooseTab();
+    run.enterTab();
     run.click(run.tab->EditDepenBtn);
     run.click(run.tab->BitBtn6);
     QCOMPARE(run.texts(), (QStringList{"Click On A Record Below You Wish To Edit",

@@ -5,7 +5,7 @@
 #include "employee/EditTab.h"
 #include "employee/NewEmployeePanel.h"
 #include "store/RecordNumbers.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DateEdit.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PageControl.h"
@@ -27,20 +27,17 @@ const QStringList kInserted = {
     QStringLiteral("SELECT *GET LAST EMPLOYEE RECORD* ABOVE TO COMPLETE THE NEW ENTRY")};
 
 // A started program on the edit tab, its main window shown and active.
-struct Panel {
+struct Panel : Clerk {
     explicit Panel(TestProgram& started)
-        : program(started) {
+        : Clerk(started) {
+        afterEach = Settle::Wait;
         // Logged in, so the login window's transaction no longer holds the file.
-        main = &program.startLoggedIn();
-        edit = &main->workspace().tab<EditTab>();
+        startLoggedIn();
+        edit = &ws->tab<EditTab>();
         panel = edit->Panel12;
-        main->PageControl1->showPage(edit);
+        showTab(QStringLiteral("Add New or Edit"));
         active = main->isVisible() && main->isActiveWindow();
         program.messages.clear();
-    }
-    void click(QWidget* button) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTest::qWait(0);
     }
     void fill(const QString& id, const QString& ss, const QString& birth, const QString& hire) {
         panel->NewIDNumber->setText(id);
@@ -53,10 +50,8 @@ struct Panel {
     }
     bool adding() const { return panel->Label62->isVisible() && !panel->Label26->isVisible(); }
     bool editing() const { return !panel->Label62->isVisible() && panel->Label26->isVisible(); }
-    QString id(int box) const { return main->workspace().idBox(box)->text(); }
+    QString id(int box) const { return ws->idBox(box)->text(); }
 
-    TestProgram& program;
-    MainWindow* main = nullptr;
     EditTab* edit = nullptr;
     NewEmployeePanel* panel = nullptr;
     bool active = false;

@@ -2,7 +2,7 @@
 // chosen and its record number, and writes that keep the panel open.
 #include "app/MainWindow.h"
 #include "related/HistoryTab.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/PageControl.h"
@@ -18,8 +18,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-constexpr int kHistoryTab = 6;
 
 void addEntry(TestProgram& program, int queryId, const QString& id, const QString& date,
               const QString& type) {
@@ -44,36 +42,18 @@ void addFixture(TestProgram& program) {
 }
 
 // The program logged in, standing on the "History" tab of its current employee.
-class History {
+class History : public Clerk {
 public:
     explicit History(TestProgram& fixture)
-        : program(fixture)
-        , main(program.startLoggedIn())
-        , ws(main.workspace())
-        , tab(ws.tab<HistoryTab>()) {
-        chooseTab(main.PageControl1, kHistoryTab);
+        : Clerk(fixture)
+        , tab(startLoggedIn().workspace().tab<HistoryTab>()) {
+        afterEach = Settle::Events;
+        chooseTab(QStringLiteral("History"));
         program.messages.clear();
     }
 
-    void click(QAbstractButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void chooseType(int item) {
-        auto* choice = child<QRadioButton>(tab.PromoType, tab.PromoType->itemText(item));
-        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
-    }
-    QList<QStringList> gridRows() const {
-        QAbstractItemModel* model = tab.DBGrid7->model();
-        QList<QStringList> rows;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < model->columnCount(); ++column)
-                cells << model->index(row, column).data().toString();
-            rows << cells;
-        }
-        return rows;
-    }
+    void chooseType(int item) { choose(tab.PromoType, item, Settle::None); }
+    QList<QStringList> gridRows() const { return Clerk::gridRows(tab.DBGrid7); }
     // Every stored entry as "QueryID|EmployeeID|Date|Type|Detail", in stored order.
     QStringList stored() {
         return program
@@ -84,9 +64,6 @@ public:
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
 
-    TestProgram& program;
-    MainWindow& main;
-    Workspace& ws;
     HistoryTab& tab;
 };
 
@@ -117,7 +94,7 @@ void HistoryTabTest::loadingStep() {
     QCOMPARE(tab.Label160->text(), QStringLiteral("Today is 2024-06-01 ISO Format"));
     QCOMPARE(tab.Label161->text(), QStringLiteral("Today is 06/01/2024 US Format"));
     for (int box : {2, 3, 6})
-        QCOMPARE(run.ws.idBox(box)->text(), QStringLiteral("1001"));
+        QCOMPARE(run.ws->idBox(box)->text(), QStringLiteral("1001"));
 
     QAbstractItemModel* model = tab.DBGrid7->model();
     QStringList titles;
@@ -140,7 +117,7 @@ void HistoryTabTest::addRecord() {
     History run(program);
     HistoryTab& tab = run.tab;
     // Another step changed the current employee without a tab change.
-    run.ws.setIds(QStringLiteral("1002"), {1, 2});
+    run.ws->setIds(QStringLiteral("1002"), {1, 2});
 
     run.click(tab.AddPromoRecord);
     QVERIFY(tab.Panel33->isVisible());
@@ -150,8 +127,8 @@ void HistoryTabTest::addRecord() {
     QCOMPARE(program.messages.texts(),
              QStringList{
                  QStringLiteral("DATE INTEGRITY REQUIRES DATE IN ISO FORMAT IE: YEAR-MONTH-DAY")});
-    QCOMPARE(run.ws.currentEmployee(), QStringLiteral("1001"));
-    QCOMPARE(run.ws.idBox(2)->text(), QStringLiteral("1001"));
+    QCOMPARE(run.ws->currentEmployee(), QStringLiteral("1001"));
+    QCOMPARE(run.ws->idBox(2)->text(), QStringLiteral("1001"));
     QCOMPARE(tab.DBGrid7->model()->rowCount(), 0);
 
     run.click(tab.CancelPromo);
@@ -217,8 +194,8 @@ void HistoryTabTest::listReadsThroughAnIndex() {
     addFixture(program);
     History run(program);
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = QByteArray("EXPLAIN QUERY PLAN ") + run.ws.query(9).sql().toUtf8();
-    QCOMPARE(sqlite3_prepare_v2(run.ws.connection.handle(), sql.constData(), -1, &stmt, nullptr),
+    const QByteArray sql = QByteArray("EXPLAIN QUERY PLAN ") + run.ws->query(9).sql().toUtf8();
+    QCOMPARE(sqlite3_prepare_v2(run.ws->connection.handle(), sql.constData(), -1, &stmt, nullptr),
              SQLITE_OK);
     QStringList steps;
     while (sqlite3_step(stmt) == SQLITE_ROW)

@@ -4,8 +4,8 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "store/DateText.h"
+#include "support/Clerk.h"
 #include "support/QueryPlans.h"
-#include "support/TestProgram.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/RadioGroup.h"
@@ -43,70 +43,44 @@ void expectFullListsOnFirstRow(Workspace& ws) {
 }
 
 // One started program with the main window shown on the "Employee" tab.
-class Running {
+class Running : public Clerk {
 public:
-    explicit Running(TestProgram& program)
-        : main(program.start().mainWindow())
-        , ws(main.workspace())
-        , tab(ws.tab<EmployeeTab>())
-        , messages(program.messages) {
-        main.show();
-        messages.clear();
-    }
+    explicit Running(TestProgram& started)
+        : Clerk(started)
+        , tab(startShown().workspace().tab<EmployeeTab>()) {}
 
     void navigate(RecordNavigator::Button which) {
         QToolButton* button = tab.DBNavigator2->button(which);
         QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        click(button);
     }
 
     // "Record Search", a filter item (or none) and a term, then "Find".
     void find(int filter, const QString& term) {
-        QTest::mouseClick(tab.Emp_Record_Search_Btn, Qt::LeftButton);
+        click(tab.Emp_Record_Search_Btn);
         if (filter >= 0)
-            child<QRadioButton>(tab.RadioGroup3, tab.RadioGroup3->itemText(filter))->click();
+            control<QRadioButton>(tab.RadioGroup3, tab.RadioGroup3->itemText(filter))->click();
         tab.MainSearch->setText(term);
-        QTest::mouseClick(tab.EmployeeFind, Qt::LeftButton);
+        click(tab.EmployeeFind);
     }
 
-    void clickRow(int row) {
-        // A panel just shown gets its geometry on the next layout pass.
-        tab.Panel9->layout()->activate();
-        QCoreApplication::processEvents();
-        QAbstractItemModel* model = tab.DBGrid2->model();
-        while (row >= model->rowCount() && model->canFetchMore({}))
-            model->fetchMore({});
-        const QModelIndex index = model->index(row, 0);
-        tab.DBGrid2->scrollTo(index);
-        QTest::mouseClick(tab.DBGrid2->viewport(), Qt::LeftButton, {},
-                          tab.DBGrid2->visualRect(index).center());
-    }
+    void clickRow(int row) { pickRow(tab.DBGrid2, row, 0); }
 
     // Find by ID, pick the first row and select it.
     void select(const QString& id) {
         find(ById, id);
         clickRow(0);
-        QTest::mouseClick(tab.DBGrid2Select, Qt::LeftButton);
+        click(tab.DBGrid2Select);
     }
 
     void load() {
-        runGuarded(ws.messages, [this] { tab.load(); });
+        runGuarded(ws->messages, [this] { tab.load(); });
     }
 
     // A column of every row of the employee list.
-    QStringList listColumn(const QString& name) {
-        Dataset& list = ws.query(4);
-        list.fetchMore(100000);
-        QStringList values;
-        for (int row = 0; row < list.fetchedRowCount(); ++row)
-            values.append(list.valueAt(row, list.fieldIndex(name)).toString());
-        return values;
-    }
+    QStringList listColumn(const QString& name) { return queryColumn(4, name); }
 
-    MainWindow& main;
-    Workspace& ws;
     EmployeeTab& tab;
-    RecordingMessages& messages;
 };
 
 QString usDaysAgo(const TestProgram& program, int days) {
@@ -206,8 +180,8 @@ void EmployeeTabTest::startState() {
     QCOMPARE(tab.Label61->text(), QStringLiteral("Show SS#"));
     QVERIFY(tab.DBNavigator2->button(RecordNavigator::Next)->isEnabled());
     QVERIFY(!tab.DBNavigator2->findChild<QToolButton*>(QStringLiteral("Insert")));
-    QCOMPARE(tab.DBNavigator2->dataset(), &run.ws.query(4));
-    QCOMPARE(tab.DBGrid2->dataset(), &run.ws.query(4));
+    QCOMPARE(tab.DBNavigator2->dataset(), &run.ws->query(4));
+    QCOMPARE(tab.DBGrid2->dataset(), &run.ws->query(4));
     // Everything fits the window without scrolling.
     QVERIFY(run.tab.minimumSizeHint().height() <= run.tab.height());
 }
@@ -230,7 +204,7 @@ void EmployeeTabTest::recordSearchAndCancelShowAndHidePanels() {
     QTest::mouseClick(tab.Emp_Record_Search_Btn, Qt::LeftButton);
     QCOMPARE(tab.MainSearch->text(), QStringLiteral("kept"));
     QCOMPARE(tab.RadioGroup3->itemIndex(), int(ById));
-    QVERIFY(run.messages.entries.isEmpty());
+    QVERIFY(run.program.messages.entries.isEmpty());
 }
 
 void EmployeeTabTest::loadingStepFillsTheDisplay_data() {
@@ -272,14 +246,14 @@ void EmployeeTabTest::loadingStepFillsTheDisplay() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     QCOMPARE(tab.Label56->text(), QStringLiteral("RETIRED"));
-    run.ws.tab<EditTab>().RadioGroup2->setItemIndex(2);
+    run.ws->tab<EditTab>().RadioGroup2->setItemIndex(2);
     run.find(ByLastName, QStringLiteral("L")); // leaves the list on a search result
-    run.messages.clear();
+    run.program.messages.clear();
     const QString record = tab.EDRecord1->text();
 
-    run.ws.idBox(1)->setText(QStringLiteral("1001"));
+    run.ws->idBox(1)->setText(QStringLiteral("1001"));
     run.load();
-    QVERIFY(run.messages.entries.isEmpty());
+    QVERIFY(run.program.messages.entries.isEmpty());
     QCOMPARE(tab.Label28->text(), QStringLiteral("1001"));
     QCOMPARE(tab.Label29->text(), QStringLiteral("Ann Q Lee Jr"));
     QCOMPARE(tab.Label34->text(), QStringLiteral("Clerk"));
@@ -295,9 +269,9 @@ void EmployeeTabTest::loadingStepFillsTheDisplay() {
     QCOMPARE(tab.Label40->text(), status);
     QCOMPARE(tab.Label60->text(), QStringLiteral("123-45-6789"));
     QCOMPARE(tab.Label56->text(), banner);
-    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), statusItem);
+    QCOMPARE(run.ws->tab<EditTab>().RadioGroup2->itemIndex(), statusItem);
     QCOMPARE(tab.EDRecord1->text(), record);
-    expectFullListsOnFirstRow(run.ws);
+    expectFullListsOnFirstRow(*run.ws);
 }
 
 void EmployeeTabTest::loadingStepWithMissingRowKeepsTheDisplay() {
@@ -307,11 +281,11 @@ void EmployeeTabTest::loadingStepWithMissingRowKeepsTheDisplay() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     run.find(NotUsed, QStringLiteral("x")); // closes the list
-    run.ws.idBox(1)->setText(QStringLiteral("9999"));
+    run.ws->idBox(1)->setText(QStringLiteral("9999"));
     run.load();
-    QVERIFY(run.messages.entries.isEmpty());
+    QVERIFY(run.program.messages.entries.isEmpty());
     QCOMPARE(tab.Label28->text(), QStringLiteral("1005"));
-    QVERIFY(!run.ws.query(4).isOpen());
+    QVERIFY(!run.ws->query(4).isOpen());
 }
 
 void EmployeeTabTest::loadingStepStopsAtAnUnreadableDate() {
@@ -323,11 +297,12 @@ void EmployeeTabTest::loadingStepStopsAtAnUnreadableDate() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     run.find(NotUsed, QStringLiteral("x"));
-    run.ws.idBox(1)->setText(QStringLiteral("1002"));
+    run.ws->idBox(1)->setText(QStringLiteral("1002"));
     run.load();
-    QCOMPARE(run.messages.errors(), QStringList{QStringLiteral("\"\" is not a valid date")});
+    QCOMPARE(run.program.messages.errors(),
+             QStringList{QStringLiteral("\"\" is not a valid date")});
     QCOMPARE(tab.Label28->text(), QStringLiteral("1002"));
-    QVERIFY(!run.ws.query(4).isOpen());
+    QVERIFY(!run.ws->query(4).isOpen());
 }
 
 void EmployeeTabTest::navigatorNextNextRefreshNextKeepsEveryEmployee() {
@@ -343,7 +318,7 @@ void EmployeeTabTest::navigatorNextNextRefreshNextKeepsEveryEmployee() {
     for (int i = 0; i < 4; ++i) {
         run.navigate(steps[i]);
         QCOMPARE(tab.Label28->text(), expected.at(i));
-        QCOMPARE(run.ws.idBox(1)->text(), expected.at(i));
+        QCOMPARE(run.ws->idBox(1)->text(), expected.at(i));
     }
     run.navigate(RecordNavigator::Last);
     QCOMPARE(tab.Label28->text(), QStringLiteral("1005"));
@@ -352,7 +327,7 @@ void EmployeeTabTest::navigatorNextNextRefreshNextKeepsEveryEmployee() {
     run.navigate(RecordNavigator::Prior);
     QCOMPARE(tab.Label28->text(), QStringLiteral("1001"));
     QCOMPARE(run.listColumn(QStringLiteral("IDNumber")).size(), 5);
-    QVERIFY(run.messages.entries.isEmpty());
+    QVERIFY(run.program.messages.entries.isEmpty());
 }
 
 void EmployeeTabTest::navigatorFill() {
@@ -371,7 +346,7 @@ void EmployeeTabTest::navigatorFill() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     run.navigate(RecordNavigator::First);
-    QVERIFY(run.messages.entries.isEmpty());
+    QVERIFY(run.program.messages.entries.isEmpty());
     QCOMPARE(tab.Label28->text(), QStringLiteral("1001"));
     QCOMPARE(tab.Label29->text(), QStringLiteral("Ann  Lee "));
     QCOMPARE(tab.Label34->text(), QStringLiteral("Clerk"));
@@ -383,11 +358,11 @@ void EmployeeTabTest::navigatorFill() {
     QCOMPARE(tab.EDRecord1->text(), QStringLiteral("1"));
     QCOMPARE(tab.Label31->text(), QStringLiteral("19"));
     QCOMPARE(tab.Label33->text(), QStringLiteral("4"));
-    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), 4);
+    QCOMPARE(run.ws->tab<EditTab>().RadioGroup2->itemIndex(), 4);
     for (int box : {1, 2, 3})
-        QCOMPARE(run.ws.idBox(box)->text(), QStringLiteral("1001"));
+        QCOMPARE(run.ws->idBox(box)->text(), QStringLiteral("1001"));
     // Only the boxes of the first three tabs change.
-    QCOMPARE(run.ws.idBox(4)->text(), QStringLiteral("1002"));
+    QCOMPARE(run.ws->idBox(4)->text(), QStringLiteral("1002"));
 }
 
 // The navigator and the selection build the banner each their own way.
@@ -508,16 +483,16 @@ void EmployeeTabTest::emptyDatesResetAgeAndService() {
 
     showFirst();
     run.select(QStringLiteral("1002"));
-    QVERIFY(run.messages.errors().isEmpty());
+    QVERIFY(run.program.messages.errors().isEmpty());
     QCOMPARE(tab.Label28->text(), QStringLiteral("1002"));
     QCOMPARE(tab.Label31->text(), QStringLiteral("Age"));
     QCOMPARE(tab.Label33->text(), QStringLiteral("Years of Service"));
-    QCOMPARE(run.ws.idBox(1)->text(), QStringLiteral("1002"));
+    QCOMPARE(run.ws->idBox(1)->text(), QStringLiteral("1002"));
 
     showFirst();
-    run.ws.idBox(1)->setText(QStringLiteral("1002"));
+    run.ws->idBox(1)->setText(QStringLiteral("1002"));
     run.load();
-    QVERIFY(run.messages.errors().isEmpty());
+    QVERIFY(run.program.messages.errors().isEmpty());
     QCOMPARE(tab.Label31->text(), QStringLiteral("Age"));
     QCOMPARE(tab.Label33->text(), QStringLiteral("Years of Service"));
 }
@@ -542,7 +517,7 @@ void EmployeeTabTest::lastNameSearchIsAPrefixMatch() {
     Running run(program);
     run.find(ByLastName, term);
     QCOMPARE(
-        run.messages.texts(),
+        run.program.messages.texts(),
         QStringList{QStringLiteral("Showing Results For All Employees Ending With Last Name ") +
                     term});
     // In the order of the index on LastName, whatever the term.
@@ -580,10 +555,10 @@ void EmployeeTabTest::searchKinds() {
     addFive(program);
     Running run(program);
     EmployeeTab& tab = run.tab;
-    run.ws.tab<EditTab>().SearchBox->show();
+    run.ws->tab<EditTab>().SearchBox->show();
     run.find(filter, term);
-    QCOMPARE(run.messages.texts(), QStringList{message});
-    QCOMPARE(run.ws.query(4).fieldNames(), columns);
+    QCOMPARE(run.program.messages.texts(), QStringList{message});
+    QCOMPARE(run.ws->query(4).fieldNames(), columns);
     QAbstractItemModel* model = tab.DBGrid2->model();
     QCOMPARE(model->columnCount(), columns.size());
     for (int column = 0; column < columns.size(); ++column)
@@ -594,7 +569,7 @@ void EmployeeTabTest::searchKinds() {
     QVERIFY(tab.Panel9->isVisible());
     QVERIFY(tab.Panel7->isVisible());
     QVERIFY(tab.Panel8->isVisible());
-    QVERIFY(run.ws.tab<EditTab>().SearchBox->isHidden());
+    QVERIFY(run.ws->tab<EditTab>().SearchBox->isHidden());
     QVERIFY(tab.DBGrid2Select->isHidden());
     QVERIFY(tab.SelectPrompt->isVisible());
 }
@@ -639,14 +614,14 @@ void EmployeeTabTest::searchListsInTheIndexOrder() {
         run.find(filter, term);
         if (!serverIndex.isEmpty()) {
             const QString plan =
-                serverQueryPlan(program.server(), run.ws.query(4).sql(), term + QLatin1Char('%'))
+                serverQueryPlan(program.server(), run.ws->query(4).sql(), term + QLatin1Char('%'))
                     .join(QStringLiteral("; "));
             QVERIFY2(plan.contains(serverIndex, Qt::CaseInsensitive), qPrintable(plan));
             QVERIFY2(!plan.contains(QStringLiteral("Seq Scan")), qPrintable(plan));
         }
     } else {
         // The file answers from the index, without a sort.
-        sqlite3* db = run.ws.connection.handle();
+        sqlite3* db = run.ws->connection.handle();
         StatementLog log(db);
         run.find(filter, term);
         const QStringList searches = log.statements.filter(QStringLiteral("LIKE"));
@@ -657,7 +632,7 @@ void EmployeeTabTest::searchListsInTheIndexOrder() {
             QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
         }
     }
-    QVERIFY(run.messages.errors().isEmpty());
+    QVERIFY(run.program.messages.errors().isEmpty());
     QCOMPARE(run.listColumn(QStringLiteral("IDNumber")), ids);
 }
 
@@ -668,14 +643,14 @@ void EmployeeTabTest::notUsedRunsNoSearch() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     run.find(NotUsed, QStringLiteral("Smith"));
-    QVERIFY(run.messages.entries.isEmpty());
-    QVERIFY(!run.ws.query(4).isOpen());
+    QVERIFY(run.program.messages.entries.isEmpty());
+    QVERIFY(!run.ws->query(4).isOpen());
     QVERIFY(tab.Panel9->isHidden());
     for (auto which : {RecordNavigator::First, RecordNavigator::Prior, RecordNavigator::Next,
                        RecordNavigator::Last, RecordNavigator::Refresh})
         QVERIFY(!tab.DBNavigator2->button(which)->isEnabled());
     // Showing the tab again opens the full list.
-    run.ws.idBox(1)->setText(QStringLiteral("1001"));
+    run.ws->idBox(1)->setText(QStringLiteral("1001"));
     run.load();
     QVERIFY(tab.DBNavigator2->button(RecordNavigator::Next)->isEnabled());
 }
@@ -700,8 +675,8 @@ void EmployeeTabTest::findPrompts() {
     addFive(program);
     Running run(program);
     run.find(filter, term);
-    QCOMPARE(run.messages.texts(), shown);
-    QVERIFY(!run.ws.query(4).isOpen());
+    QCOMPARE(run.program.messages.texts(), shown);
+    QVERIFY(!run.ws->query(4).isOpen());
     QVERIFY(run.tab.Panel9->isHidden());
 }
 
@@ -712,11 +687,11 @@ void EmployeeTabTest::pickRowShowsMessagesAndCaption() {
     program.addEmployee(6, QStringLiteral("1234"), QStringLiteral("Pat"), QStringLiteral("Doe"));
     Running run(program);
     EmployeeTab& tab = run.tab;
-    run.ws.tab<EditTab>().EditRecordBtn->hide();
+    run.ws->tab<EditTab>().EditRecordBtn->hide();
     run.find(ById, QStringLiteral("12"));
-    run.messages.clear();
+    run.program.messages.clear();
     run.clickRow(0);
-    QCOMPARE(run.messages.texts(),
+    QCOMPARE(run.program.messages.texts(),
              (QStringList{QStringLiteral("Getting Information"),
                           QStringLiteral("Resolving Information For ID 1234")}));
     QCOMPARE(tab.DBGrid2Select->text(), QStringLiteral("Edit Record ID # 1234?"));
@@ -724,7 +699,7 @@ void EmployeeTabTest::pickRowShowsMessagesAndCaption() {
     QVERIFY(tab.SelectPrompt->isHidden());
     QCOMPARE(tab.Edit5->text(), QStringLiteral("1234"));
     QVERIFY(tab.Edit5->isHidden());
-    QVERIFY(!run.ws.tab<EditTab>().EditRecordBtn->isHidden());
+    QVERIFY(!run.ws->tab<EditTab>().EditRecordBtn->isHidden());
 
     // Another search hides the button again; its caption names the last pick.
     run.find(ById, QStringLiteral("100"));
@@ -744,14 +719,14 @@ void EmployeeTabTest::selectFillsAndMakesCurrent() {
                {});
     Running run(program);
     EmployeeTab& tab = run.tab;
-    run.ws.tab<EditTab>().RadioGroup2->setItemIndex(1);
+    run.ws->tab<EditTab>().RadioGroup2->setItemIndex(1);
     run.navigate(RecordNavigator::Next); // record box "2", status choice "Active"
-    run.ws.tab<EditTab>().RadioGroup2->setItemIndex(1);
+    run.ws->tab<EditTab>().RadioGroup2->setItemIndex(1);
     run.find(ByLastName, QStringLiteral("SMA"));
     run.clickRow(0);
-    run.messages.clear();
+    run.program.messages.clear();
     QTest::mouseClick(tab.DBGrid2Select, Qt::LeftButton);
-    QVERIFY(run.messages.entries.isEmpty());
+    QVERIFY(run.program.messages.entries.isEmpty());
     QCOMPARE(tab.Label28->text(), QStringLiteral("1003"));
     QCOMPARE(tab.Label29->text(), QStringLiteral("First3  Q SMALL Jr"));
     QCOMPARE(tab.Label30->text(), QStringLiteral("06/01/1980"));
@@ -769,13 +744,13 @@ void EmployeeTabTest::selectFillsAndMakesCurrent() {
     QCOMPARE(tab.Label31->text(), QStringLiteral("44"));
     QCOMPARE(tab.Label33->text(), QStringLiteral("14"));
     for (int box : {1, 2, 3})
-        QCOMPARE(run.ws.idBox(box)->text(), QStringLiteral("1003"));
-    QCOMPARE(run.ws.idBox(4)->text(), QStringLiteral("1005"));
+        QCOMPARE(run.ws->idBox(box)->text(), QStringLiteral("1003"));
+    QCOMPARE(run.ws->idBox(4)->text(), QStringLiteral("1005"));
     for (QFrame* panel : {tab.Panel7, tab.Panel8, tab.Panel9})
         QVERIFY(panel->isHidden());
     QCOMPARE(tab.EDRecord1->text(), QStringLiteral("2"));
-    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), 1);
-    expectFullListsOnFirstRow(run.ws);
+    QCOMPARE(run.ws->tab<EditTab>().RadioGroup2->itemIndex(), 1);
+    expectFullListsOnFirstRow(*run.ws);
 }
 
 void EmployeeTabTest::selectStatusFromFlags_data() {
@@ -838,7 +813,7 @@ void EmployeeTabTest::selectMatchesThePickedIdLiterally() {
     QTest::mouseClick(run.tab.DBGrid2Select, Qt::LeftButton);
     QCOMPARE(run.tab.Label28->text(), pickedId);
     QCOMPARE(run.tab.Label29->text(), QStringLiteral("Bob   Lee "));
-    QCOMPARE(run.ws.currentEmployee(), pickedId);
+    QCOMPARE(run.ws->currentEmployee(), pickedId);
 }
 
 void EmployeeTabTest::selectWithoutPickDoesNothing() {
@@ -848,11 +823,11 @@ void EmployeeTabTest::selectWithoutPickDoesNothing() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     run.find(ByLastName, QStringLiteral("Sm"));
-    run.messages.clear();
+    run.program.messages.clear();
     tab.DBGrid2Select->click();
-    QVERIFY(run.messages.entries.isEmpty());
+    QVERIFY(run.program.messages.entries.isEmpty());
     QCOMPARE(tab.Label28->text(), QStringLiteral("1005"));
-    QCOMPARE(run.ws.query(4).fieldCount(), 4);
+    QCOMPARE(run.ws->query(4).fieldCount(), 4);
     QVERIFY(tab.Panel9->isVisible());
 }
 
@@ -866,12 +841,12 @@ void EmployeeTabTest::selectStopsAtAnUnreadableDate() {
     EmployeeTab& tab = run.tab;
     run.find(ById, QStringLiteral("1002"));
     run.clickRow(0);
-    run.messages.clear();
+    run.program.messages.clear();
     QTest::mouseClick(tab.DBGrid2Select, Qt::LeftButton);
-    QCOMPARE(run.messages.errors(),
+    QCOMPARE(run.program.messages.errors(),
              QStringList{QStringLiteral("\"13/45/2010\" is not a valid date")});
     QCOMPARE(tab.Label28->text(), QStringLiteral("1002"));
-    QCOMPARE(run.ws.idBox(1)->text(), QStringLiteral("1005"));
+    QCOMPARE(run.ws->idBox(1)->text(), QStringLiteral("1005"));
     QVERIFY(tab.Panel9->isVisible());
     QCOMPARE(run.listColumn(QStringLiteral("IDNumber")), QStringList{QStringLiteral("1002")});
 }
@@ -886,10 +861,10 @@ void EmployeeTabTest::closeSearchResultsKeepsTheResult() {
     QTest::mouseClick(tab.BitBtn3, Qt::LeftButton);
     for (QFrame* panel : {tab.Panel7, tab.Panel8, tab.Panel9})
         QVERIFY(panel->isHidden());
-    QCOMPARE(run.ws.query(4).fieldCount(), 4);
+    QCOMPARE(run.ws->query(4).fieldCount(), 4);
     run.navigate(RecordNavigator::Last);
     QCOMPARE(tab.Label28->text(), QStringLiteral("1005"));
-    QVERIFY(run.messages.errors().isEmpty());
+    QVERIFY(run.program.messages.errors().isEmpty());
 }
 
 void EmployeeTabTest::navigatingSearchResultsShowsWholeEmployees() {
@@ -903,11 +878,11 @@ void EmployeeTabTest::navigatingSearchResultsShowsWholeEmployees() {
     Running run(program);
     EmployeeTab& tab = run.tab;
     run.find(ById, QStringLiteral("100"));
-    run.messages.clear();
+    run.program.messages.clear();
     run.navigate(RecordNavigator::Next);
     run.navigate(RecordNavigator::Next);
-    QVERIFY(run.messages.entries.isEmpty());
-    QCOMPARE(run.ws.query(4).fieldCount(), 4);
+    QVERIFY(run.program.messages.entries.isEmpty());
+    QCOMPARE(run.ws->query(4).fieldCount(), 4);
     QCOMPARE(tab.Label28->text(), QStringLiteral("1003"));
     QCOMPARE(tab.Label29->text(), QStringLiteral("First3  SMALL "));
     QCOMPARE(tab.Label34->text(), QStringLiteral("Title 1003"));
@@ -917,9 +892,9 @@ void EmployeeTabTest::navigatingSearchResultsShowsWholeEmployees() {
     QCOMPARE(tab.Label56->text(), QStringLiteral("Deceased 02/03/2024"));
     QCOMPARE(tab.EDRecord1->text(), QStringLiteral("3"));
     QCOMPARE(tab.Label31->text(), QStringLiteral("44"));
-    QCOMPARE(run.ws.tab<EditTab>().RadioGroup2->itemIndex(), 2);
+    QCOMPARE(run.ws->tab<EditTab>().RadioGroup2->itemIndex(), 2);
     for (int box : {1, 2, 3})
-        QCOMPARE(run.ws.idBox(box)->text(), QStringLiteral("1003"));
+        QCOMPARE(run.ws->idBox(box)->text(), QStringLiteral("1003"));
     run.navigate(RecordNavigator::Last);
     QCOMPARE(tab.Label28->text(), QStringLiteral("1005"));
     run.navigate(RecordNavigator::First);
@@ -961,7 +936,8 @@ void EmployeeTabTest::recordBoxIsReadOnly() {
     addFive(program);
     Running run(program);
     QTest::mouseClick(run.tab.EDRecord1, Qt::LeftButton);
-    QTRY_COMPARE(run.messages.texts(), QStringList{QStringLiteral("READ ONLY CANNOT BE EDITED")});
+    QTRY_COMPARE(run.program.messages.texts(),
+                 QStringList{QStringLiteral("READ ONLY CANNOT BE EDITED")});
 }
 
 void EmployeeTabTest::largeDatabaseStaysLazy() {
@@ -978,7 +954,7 @@ void EmployeeTabTest::largeDatabaseStaysLazy() {
         "'Active', 'Active' FROM n"));
     Running run(program);
     EmployeeTab& tab = run.tab;
-    Dataset& list = run.ws.query(4);
+    Dataset& list = run.ws->query(4);
     constexpr int kFewRows = 1000;
     QElapsedTimer timer;
     timer.start();
@@ -1004,10 +980,10 @@ void EmployeeTabTest::largeDatabaseStaysLazy() {
     run.clickRow(2);
     QTest::mouseClick(tab.DBGrid2Select, Qt::LeftButton);
     QVERIFY(list.fetchedRowCount() < kFewRows);
-    QVERIFY(run.ws.query(3).fetchedRowCount() < kFewRows);
+    QVERIFY(run.ws->query(3).fetchedRowCount() < kFewRows);
     run.load();
     QVERIFY(list.fetchedRowCount() < kFewRows);
-    QVERIFY(run.messages.errors().isEmpty());
+    QVERIFY(run.program.messages.errors().isEmpty());
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
     run.navigate(RecordNavigator::Last);

@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "related/AttendanceTab.h"
 #include "store/RecordNumbers.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/PageControl.h"
@@ -19,8 +19,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-constexpr int kAttendanceTab = 5;
 
 const QString kNotValid = QStringLiteral("EMPLOYEE NOT FOUND - NOT A VALID ID NUMBER ");
 const QString kDateIntegrity =
@@ -59,48 +57,30 @@ const QStringList kStoredAbsences = {QStringLiteral("1|1001|2023-07-15|2023-07-1
 enum { EmployeeIdColumn, StartColumn, EndColumn, ReasonColumn, QueryIdColumn };
 
 // The program logged in, standing on the "Attendance" tab of its current employee.
-class Attendance {
+class Attendance : public Clerk {
 public:
     explicit Attendance(TestProgram& fixture)
-        : program(fixture)
-        , main(program.startLoggedIn())
-        , ws(main.workspace())
-        , tab(ws.tab<AttendanceTab>()) {
-        chooseTab(main.PageControl1, kAttendanceTab);
+        : Clerk(fixture)
+        , tab(startLoggedIn().workspace().tab<AttendanceTab>()) {
+        afterEach = Settle::Events;
+        chooseTab(QStringLiteral("Attendance"));
         program.messages.clear();
     }
 
-    void click(QAbstractButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
     void find(const QString& term) {
         tab.AttendanceID->setText(term);
         click(tab.AttendFindBtn);
     }
     // Types into AttenID and moves the focus on, as a clerk tabs out of the box.
     void typeIdAndLeave(const QString& id) {
-        tab.AttenID->setFocus();
-        tab.AttenID->selectAll();
-        QTest::keyClicks(tab.AttenID, id);
-        tab.MissedReason->setFocus();
-        QCoreApplication::processEvents();
+        type(tab.AttenID, id,
+             {.focus = Qt::OtherFocusReason, .selectAll = true, .leaveTo = tab.MissedReason});
     }
 
     DataGrid* grid() const { return tab.DBGrid6; }
     QAbstractItemModel* model() const { return tab.DBGrid6->model(); }
-    QStringList gridRow(int row) const {
-        QStringList cells;
-        for (int column = 0; column < model()->columnCount(); ++column)
-            cells << model()->index(row, column).data().toString();
-        return cells;
-    }
-    QList<QStringList> gridRows() const {
-        QList<QStringList> rows;
-        for (int row = 0; row < model()->rowCount(); ++row)
-            rows << gridRow(row);
-        return rows;
-    }
+    QStringList gridRow(int row) const { return Clerk::gridRow(grid(), row); }
+    QList<QStringList> gridRows() const { return Clerk::gridRows(grid()); }
     // Types into a cell through its editor; Return takes the text, as leaving the cell would.
     void typeIntoCell(int row, int column, const QString& text, bool takeIt = true) {
         const QModelIndex index = model()->index(row, column);
@@ -145,19 +125,13 @@ public:
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
 
-    // SQL on the program's own connection.
-    void run(const QString& sql) {
-        Dataset statement(ws.connection, QStringLiteral("TestStatement"));
-        statement.setSql(sql);
-        statement.execSql();
-    }
     // How SQLite runs the SQL of an open list, one step per line.
     QString plan(const Dataset& list) {
         sqlite3_stmt* stmt = nullptr;
         const QByteArray sql = QByteArray("EXPLAIN QUERY PLAN ") + list.sql().toUtf8();
-        if (sqlite3_prepare_v2(ws.connection.handle(), sql.constData(), -1, &stmt, nullptr) !=
+        if (sqlite3_prepare_v2(ws->connection.handle(), sql.constData(), -1, &stmt, nullptr) !=
             SQLITE_OK)
-            return QString::fromUtf8(sqlite3_errmsg(ws.connection.handle()));
+            return QString::fromUtf8(sqlite3_errmsg(ws->connection.handle()));
         QStringList steps;
         while (sqlite3_step(stmt) == SQLITE_ROW)
             steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
@@ -165,9 +139,6 @@ public:
         return steps.join(QLatin1Char('\n'));
     }
 
-    TestProgram& program;
-    MainWindow& main;
-    Workspace& ws;
     AttendanceTab& tab;
 };
 
@@ -257,7 +228,7 @@ void AttendanceTabTest::loadingStep() {
     QCOMPARE(run.tab.Label158->text(), QStringLiteral("Today is 2024-06-01 ISO Format"));
     QCOMPARE(run.tab.Label159->text(), QStringLiteral("Today is 06/01/2024 US Format"));
     QCOMPARE(run.tab.Tab5ID->text(), QStringLiteral("1001"));
-    QCOMPARE(run.ws.idBox(2)->text(), QStringLiteral("1001"));
+    QCOMPARE(run.ws->idBox(2)->text(), QStringLiteral("1001"));
     QVERIFY(program.messages.texts().isEmpty());
 }
 
@@ -316,7 +287,7 @@ void AttendanceTabTest::findEmployee() {
     QCOMPARE(program.messages.texts(), texts);
     QCOMPARE(run.tab.AttenID->text(), id);
     QCOMPARE(run.tab.Tab5ID->text(), id);
-    QCOMPARE(run.ws.currentEmployee(), id);
+    QCOMPARE(run.ws->currentEmployee(), id);
     QCOMPARE(run.tab.AttndName->text(), name);
     QVERIFY(run.tab.AttendPanel->isVisible());
     QCOMPARE(run.tab.AttenRecord->text(), QStringLiteral("2"));
@@ -349,7 +320,7 @@ void AttendanceTabTest::idCheck() {
     program.createDatabase();
     addEmployees(program);
     Attendance run(program);
-    if (!run.main.isActiveWindow())
+    if (!run.main->isActiveWindow())
         QSKIP("the window cannot be activated here, so no focus moves");
     run.click(run.tab.BitBtn8);
     program.messages.clear();
@@ -357,7 +328,7 @@ void AttendanceTabTest::idCheck() {
     run.typeIdAndLeave(typed);
     QCOMPARE(program.messages.texts(), QStringList{message});
     for (int box : {1, 2, 5})
-        QCOMPARE(run.ws.idBox(box)->text(), current);
+        QCOMPARE(run.ws->idBox(box)->text(), current);
     QCOMPARE(run.tab.AttndName->text(), name);
     QCOMPARE(run.tab.AttenID->text(), typed);
     QCOMPARE(QApplication::focusWidget(), run.tab.MissedReason);
@@ -545,7 +516,7 @@ void AttendanceTabTest::historyListsTheEmployeesAbsencesLatestFirst() {
 
     run.click(run.tab.BitBtn9);
     QVERIFY(run.tab.AttendHistoryPanel->isHidden());
-    QVERIFY(!run.ws.query(8).isOpen());
+    QVERIFY(!run.ws->query(8).isOpen());
 }
 
 void AttendanceTabTest::writeLeavesAShownHistoryEmpty() {
@@ -575,7 +546,7 @@ void AttendanceTabTest::listsReadThroughIndexes() {
     addEmployees(program);
     Attendance run(program);
     run.click(run.tab.ViewHistoryBtn);
-    const QString plan = run.plan(run.ws.query(8));
+    const QString plan = run.plan(run.ws->query(8));
     QVERIFY2(plan.contains(QStringLiteral("SEARCH Attendance USING INDEX")), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("SCAN Attendance")), qPrintable(plan));
 }
@@ -666,8 +637,8 @@ void AttendanceTabTest::rewriteHistoryWritesTheCorrections() {
     QCOMPARE(program.messages.texts(), QStringList());
     QCOMPARE(run.stored(), expected);
     // The listing is open again, on what is stored now.
-    QVERIFY(run.ws.query(8).isOpen());
-    QVERIFY(!run.ws.query(8).hasPendingUpdates());
+    QVERIFY(run.ws->query(8).isOpen());
+    QVERIFY(!run.ws->query(8).hasPendingUpdates());
     QCOMPARE(run.model()->rowCount(), int(expected.filter(QStringLiteral("|1001|")).size()));
 }
 
@@ -708,7 +679,7 @@ void AttendanceTabTest::correctionsAreGuardedByTheShownRows() {
     program.messages.clear();
     run.click(run.tab.EditAttendBtn);
     QCOMPARE(program.messages.errors(),
-             refused ? QStringList{run.ws.connection.changedMeanwhileMessage()} : QStringList());
+             refused ? QStringList{run.ws->connection.changedMeanwhileMessage()} : QStringList());
     QCOMPARE(run.stored(), expected);
 }
 
@@ -732,11 +703,11 @@ void AttendanceTabTest::correctionsAreDropped() {
     run.typeIntoCell(0, ReasonColumn, QStringLiteral("Doctor"));
     run.removeRow(1);
     run.addRow();
-    QVERIFY(run.ws.query(8).hasPendingUpdates());
+    QVERIFY(run.ws->query(8).hasPendingUpdates());
 
     run.click(child<QPushButton>(&run.tab, button));
-    QVERIFY(!run.ws.query(8).hasPendingUpdates());
-    if (run.ws.query(8).isOpen()) {
+    QVERIFY(!run.ws->query(8).hasPendingUpdates());
+    if (run.ws->query(8).isOpen()) {
         QCOMPARE(run.model()->rowCount(), 2);
         QCOMPARE(run.gridRow(0).at(ReasonColumn), QStringLiteral("Dentist"));
         run.click(run.tab.EditAttendBtn);

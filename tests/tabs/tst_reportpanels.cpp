@@ -4,7 +4,7 @@
 #include "reporting/ReportOutput.h"
 #include "reporting/ReportsTab.h"
 #include "store/Dataset.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/PageControl.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kReportsTab = 7;
 const QString kInvalidPoints =
     QStringLiteral("Invalid number input for accrued points. Please Reenter");
 const QString kUpdateAges = QStringLiteral(
@@ -31,7 +30,7 @@ QString us(const QDate& date) {
 
 // One program whose clock stands on a chosen day. The database's own 'now' stays the real
 // time, so a list that read it instead of the clock would show other rows.
-class Program {
+class Program : public Clerk {
 public:
     explicit Program(const QDate& today = QDate(2024, 6, 1)) {
         program.clock.moment = QDateTime(today, QTime(12, 0));
@@ -40,23 +39,16 @@ public:
     }
 
     void start() {
-        main = &program.startLoggedIn();
-        ws = &main->workspace();
+        startLoggedIn();
         tab = &ws->tab<ReportsTab>();
-        chooseTab(main->PageControl1, kReportsTab);
+        chooseTab(QStringLiteral("Reports"));
         program.messages.clear();
     }
     // A click as the user makes it, on a button that can be seen.
     void click(QAbstractButton* button) {
         if (!button->isVisible())
             QFAIL(qPrintable(button->objectName() + QStringLiteral(" is not shown")));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    // SQL on the program's own connection, which may hold a read on the file.
-    void run(const QString& sql) {
-        Dataset statement(ws->connection, QStringLiteral("TestStatement"));
-        statement.setSql(sql);
-        statement.execSql();
+        Clerk::click(button);
     }
     // Employee 1001, active, hired on the day given.
     void addActive(const QDate& hire) {
@@ -68,25 +60,11 @@ public:
         program.addEmployee(99, QStringLiteral("9999"), QStringLiteral("Zed"),
                             QStringLiteral("Zeta"));
     }
-    void clickNamed(const QString& name) { click(child<QAbstractButton>(tab, name)); }
+    void clickNamed(const QString& name) { click(control<QAbstractButton>(tab, name)); }
 
     // The grid's column, every row, in the list's order.
-    QStringList gridColumn(int column) const {
-        QAbstractItemModel* model = tab->DBGrid8->model();
-        while (model->canFetchMore({}))
-            model->fetchMore({});
-        QStringList values;
-        for (int row = 0; row < model->rowCount(); ++row)
-            values << model->index(row, column).data().toString();
-        return values;
-    }
-    QStringList gridTitles() const {
-        QStringList titles;
-        QAbstractItemModel* model = tab->DBGrid8->model();
-        for (int column = 0; column < model->columnCount(); ++column)
-            titles << model->headerData(column, Qt::Horizontal).toString();
-        return titles;
-    }
+    QStringList gridColumn(int column) const { return Clerk::gridColumn(tab->DBGrid8, column); }
+    QStringList gridTitles() const { return Clerk::gridTitles(tab->DBGrid8); }
     void addDependent(const QString& employee, const QString& first, const QString& last,
                       const QString& age, const QString& relationship) {
         program.exec(QStringLiteral("INSERT INTO Dependent (IDQuery, ContactFName, ContactLName, "
@@ -107,9 +85,6 @@ public:
         click(tab->CalculatePoints);
     }
 
-    TestProgram program;
-    MainWindow* main = nullptr;
-    Workspace* ws = nullptr;
     ReportsTab* tab = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
 #include "store/ServerLink.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
 #include "ui/PageControl.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kSetupTab = 8;
 constexpr int kPasswordColumn = 3;
 
 // Accounts after the administrator: user names u2, u3, ... with plain-text passwords p2, p3, ...
@@ -34,19 +33,15 @@ void addAccounts(TestProgram& program, const QStringList& userIds) {
 
 SetupTab& openSetupTab(TestProgram& program) {
     program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
-    MainWindow& main = program.startLoggedIn();
-    chooseTab(main.PageControl1, kSetupTab);
+    Clerk clerk(program);
+    clerk.startLoggedIn();
+    clerk.chooseTab(QStringLiteral("Setup System"));
     program.messages.clear();
-    return main.workspace().tab<SetupTab>();
+    return clerk.ws->tab<SetupTab>();
 }
 
 QString userNames(TestProgram& program) {
     return program.joined(QStringLiteral("SELECT UserName FROM Setup ORDER BY rowid"));
-}
-
-void clickCell(DataGrid* grid, int row, int column) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 // Opens the cell's editor as a double-click does and returns it.
@@ -108,13 +103,8 @@ private:
 
 bool logsIn(TestProgram& program, const QString& user, const QString& password) {
     program.stop();
-    Vardeen& vardeen = program.start();
-    vardeen.show();
-    LoginWindow& login = vardeen.login();
-    QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtUsername")), user);
-    QTest::keyClicks(child<QLineEdit>(&login, QStringLiteral("edtPassword")), password);
-    QTest::mouseClick(child<QPushButton>(&login, QStringLiteral("btnLogin")), Qt::LeftButton);
-    return vardeen.mainWindow().isVisible();
+    program.start().show();
+    return Clerk(program).logIn(user, password);
 }
 
 } // namespace
@@ -440,7 +430,7 @@ void SetupTabTest::deleteAccount() {
     addAccounts(program, existing);
     SetupTab& tab = openSetupTab(program);
     QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
-    clickCell(tab.DBGrid9, pick, 0);
+    Clerk(program).pickRow(tab.DBGrid9, pick, 0);
     QCOMPARE(tab.PickedCell->text(), pick == 0 ? QStringLiteral("1") : existing.at(pick - 1));
     for (int key : keys)
         QTest::keyClick(tab.DBGrid9, Qt::Key(key));
@@ -471,7 +461,7 @@ void SetupTabTest::deleteRepeatedAfterBusy() {
     addAccounts(program, {QStringLiteral("2"), QStringLiteral("3")});
     SetupTab& tab = openSetupTab(program);
     QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
-    clickCell(tab.DBGrid9, 1, 0);
+    Clerk(program).pickRow(tab.DBGrid9, 1, 0);
     QCOMPARE(tab.PickedCell->text(), QStringLiteral("2"));
 
     AccountsHeld held(program);

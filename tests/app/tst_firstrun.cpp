@@ -1,8 +1,9 @@
 // A clerk's first run, end to end, through the real controls only: an empty database, a new
 // employee, completing the record, and finding it on the "Employee" tab.
 #include "app/MainWindow.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/PageControl.h"
+#include "ui/RadioGroup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,29 +21,30 @@ private slots:
 void FirstRunTest::newEmployeeFromEmptyDatabase() {
     TestProgram program;
     program.createDatabase();
-    MainWindow& main = program.startLoggedIn();
+    Clerk clerk(program);
+    clerk.afterEach = Clerk::Settle::Wait;
+    MainWindow& main = clerk.startLoggedIn();
     QVERIFY(main.isVisible());
-    auto click = [](QWidget* widget) {
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QTest::qWait(0);
+    auto click = [&](const QString& name) {
+        clerk.click(clerk.control<QPushButton>(name));
     };
-    auto type = [](const QString& name, QWidget* in, const QString& text) {
+    // A text box, or a date box's text, by name.
+    auto type = [&](const QString& name, QWidget* in, const QString& text) {
         QLineEdit* box = in->findChild<QLineEdit*>(name);
         if (!box)
             box = in->findChild<QLineEdit*>(name + QStringLiteral("_text"));
         QVERIFY2(box, qPrintable(name));
-        box->setFocus();
-        QTest::keyClicks(box, text);
+        clerk.type(box, text, {.focus = Qt::OtherFocusReason}, Clerk::Settle::None);
     };
     auto shown = [&](const QString& name) {
-        return child<QWidget>(&main, name)->isVisible();
+        return clerk.control<QWidget>(name)->isVisible();
     };
 
     // The empty database starts on "Add New or Edit" with the arrow at "Add New Employee".
     QCOMPARE(main.PageControl1->currentWidget()->objectName(), QStringLiteral("New_Data"));
     QVERIFY(shown(QStringLiteral("FirstArrow")));
 
-    click(child<QPushButton>(&main, QStringLiteral("AddNew")));
+    click(QStringLiteral("AddNew"));
     QVERIFY(shown(QStringLiteral("Panel12")));
     QCOMPARE(child<QLineEdit>(&main, QStringLiteral("RecordNewCount"))->text(),
              QStringLiteral("1"));
@@ -55,7 +57,7 @@ void FirstRunTest::newEmployeeFromEmptyDatabase() {
     type(QStringLiteral("NewBirthEdit"), panel, QStringLiteral("05/09/1955"));
     type(QStringLiteral("NewHireEdit"), panel, QStringLiteral("07/04/2019"));
     program.messages.clear();
-    click(child<QPushButton>(&main, QStringLiteral("ContinueBtn")));
+    click(QStringLiteral("ContinueBtn"));
     QCOMPARE(
         program.messages.texts(),
         (QStringList{QStringLiteral("NEW ID AND SOCIAL SECURITY NUMBER SUCCESSFULLY INSERTED"),
@@ -65,7 +67,7 @@ void FirstRunTest::newEmployeeFromEmptyDatabase() {
     QVERIFY(!shown(QStringLiteral("FirstArrow")));
     QVERIFY(shown(QStringLiteral("SecondArrow")));
 
-    click(child<QPushButton>(&main, QStringLiteral("Query")));
+    click(QStringLiteral("Query"));
     QVERIFY(!shown(QStringLiteral("SecondArrow")));
     QCOMPARE(child<QLineEdit>(&main, QStringLiteral("edRecords"))->text(), QStringLiteral("1"));
     QCOMPARE(child<QLineEdit>(&main, QStringLiteral("FirstName"))->text(), QStringLiteral("Rosa"));
@@ -73,17 +75,15 @@ void FirstRunTest::newEmployeeFromEmptyDatabase() {
              QStringLiteral("123-45-6789"));
 
     // A user clicks a choice on its circle or its text, at the left of the button.
-    auto choose = [](QWidget* group, const QString& item) {
-        auto* button = child<QRadioButton>(group, item);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-    };
-    choose(child<QWidget>(&main, QStringLiteral("RadioGroup2")), QStringLiteral("ACTIVE"));
-    choose(child<QWidget>(&main, QStringLiteral("RadioGroup4")), QStringLiteral("HOURLY"));
+    clerk.choose(clerk.control<RadioGroup>(QStringLiteral("RadioGroup2")), QStringLiteral("ACTIVE"),
+                 Clerk::Settle::None);
+    clerk.choose(clerk.control<RadioGroup>(QStringLiteral("RadioGroup4")), QStringLiteral("HOURLY"),
+                 Clerk::Settle::None);
     auto* city = child<QLineEdit>(&main, QStringLiteral("City"));
     city->selectAll();
     type(QStringLiteral("City"), &main, QStringLiteral("Ames"));
     program.messages.clear();
-    click(child<QPushButton>(&main, QStringLiteral("Post")));
+    click(QStringLiteral("Post"));
     QCOMPARE(
         program.messages.texts(),
         (QStringList{
@@ -102,14 +102,13 @@ void FirstRunTest::newEmployeeFromEmptyDatabase() {
 
     // The clock stands at 2024-06-01 12:00.
     program.messages.clear();
-    chooseTab(main.PageControl1, 0);
+    clerk.chooseTab(QStringLiteral("Employee"));
     QVERIFY(program.messages.entries.isEmpty());
-    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label28"))->text(), QStringLiteral("1001"));
-    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label29"))->text(),
-             QStringLiteral("Rosa M Parks "));
-    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label31"))->text(), QStringLiteral("69"));
-    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label33"))->text(), QStringLiteral("4"));
-    QCOMPARE(child<QLabel>(&main, QStringLiteral("Label56"))->text(), QStringLiteral("ACTIVE"));
+    QCOMPARE(clerk.label(QStringLiteral("Label28")), QStringLiteral("1001"));
+    QCOMPARE(clerk.label(QStringLiteral("Label29")), QStringLiteral("Rosa M Parks "));
+    QCOMPARE(clerk.label(QStringLiteral("Label31")), QStringLiteral("69"));
+    QCOMPARE(clerk.label(QStringLiteral("Label33")), QStringLiteral("4"));
+    QCOMPARE(clerk.label(QStringLiteral("Label56")), QStringLiteral("ACTIVE"));
     QCOMPARE(child<QLineEdit>(&main, QStringLiteral("Tab1ID"))->text(), QStringLiteral("1001"));
 }
 

@@ -4,7 +4,7 @@
 #include "eeo/EeocTab.h"
 #include "reporting/ReportsTab.h"
 #include "store/Dataset.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DataGrid.h"
 #include "ui/PageControl.h"
 #include "ui/RadioGroup.h"
@@ -18,9 +18,8 @@
 
 namespace {
 
-constexpr int kEmployeeTab = 0;
-constexpr int kEeocTab = 4;
-constexpr int kReportsTab = 7;
+const QString kEmployeeTab = QStringLiteral("Employee");
+const QString kEeocTab = QStringLiteral("EEOC");
 const QString kUpdated = QStringLiteral("Record Updated and Re-Written");
 const QString kNoneSelected = QStringLiteral("No Category Selected");
 
@@ -51,7 +50,7 @@ const Eeo kWorkforce[] = {
     {"2009", "False", "Laborer", "Female", "Asian", "NA", "Asian"},
 };
 
-class Program {
+class Program : public Clerk {
 public:
     // One employee, 1001, with the given status; the "Employee" tab shows it at start.
     explicit Program(const QString& status = QStringLiteral("Active"),
@@ -77,22 +76,17 @@ public:
                      params);
     }
     void start() {
-        main = &program.startLoggedIn();
-        ws = &main->workspace();
+        startLoggedIn();
         eeoc = &ws->tab<EeocTab>();
-        program.messages.clear();
     }
     // The user's choice of the tab, so its loading step runs (again).
     void chooseEeoc() {
-        if (main->PageControl1->currentWidget() == eeoc)
-            chooseTab(main->PageControl1, kEmployeeTab);
-        chooseTab(main->PageControl1, kEeocTab);
+        if (isShown(kEeocTab))
+            chooseTab(kEmployeeTab);
+        chooseTab(kEeocTab);
     }
-    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void choose(RadioGroup* group, int index) {
-        for (QRadioButton* b : group->findChildren<QRadioButton*>())
-            if (b->objectName() == group->itemText(index)) // on the round indicator
-                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        Clerk::choose(group, index);
         QCOMPARE(group->itemIndex(), index);
     }
     void update() {
@@ -102,13 +96,6 @@ public:
     QVariant stored(const QString& column, const QString& id = QStringLiteral("1001")) {
         return program.scalar(QStringLiteral("SELECT %1 FROM EEOC WHERE IDNumber = ?").arg(column),
                               {id});
-    }
-    QStringList texts() const { return program.messages.texts(); }
-    // SQL on the program's own connection (the test's connection would wait for its readers).
-    void run(const QString& sql) {
-        Dataset statement(ws->connection, QStringLiteral("TestStatement"));
-        statement.setSql(sql);
-        statement.execSql();
     }
 
     // True when SQLite answers the last SQL of the query through an index.
@@ -131,31 +118,19 @@ public:
                steps.contains(QLatin1String("USING INDEX"));
     }
 
-    TestProgram program;
-    MainWindow* main = nullptr;
-    Workspace* ws = nullptr;
     EeocTab* eeoc = nullptr;
 };
 
 QStringList titlesOf(DataGrid* grid) {
-    QStringList titles;
-    for (int column = 0; column < grid->model()->columnCount(); ++column)
-        titles << grid->model()->headerData(column, Qt::Horizontal).toString();
-    return titles;
+    return Clerk::gridTitles(grid);
 }
 
 // Every row, its cells joined with "|", sorted.
 QStringList rowsOf(DataGrid* grid) {
-    QAbstractItemModel* model = grid->model();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
+    Clerk::fetchAll(grid);
     QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
+    for (const QStringList& cells : Clerk::gridRows(grid))
         rows << cells.join(QLatin1Char('|'));
-    }
     rows.sort();
     return rows;
 }
@@ -195,7 +170,7 @@ void EeocTabTest::startState() {
     Program p;
     p.start();
     EeocTab* e = p.eeoc;
-    QCOMPARE(p.main->PageControl1->tabText(kEeocTab), QStringLiteral("EEOC"));
+    QCOMPARE(p.main->PageControl1->tabText(4), QStringLiteral("EEOC"));
     QCOMPARE(e->EEOCNAME->text(), QStringLiteral("EEOCNAME"));
     QCOMPARE(e->UpdateEEOC->text(), QStringLiteral("Update Record For:"));
     QCOMPARE(e->DBGrid5->dataset(), &p.ws->query(7));
@@ -727,7 +702,7 @@ void EeocTabTest::eeo1OnReportsTab() {
     Program p;
     p.addEeoc(QList<Eeo>(std::begin(kWorkforce), std::end(kWorkforce)));
     p.start();
-    chooseTab(p.main->PageControl1, kReportsTab);
+    p.chooseTab(QStringLiteral("Reports"));
     auto& reports = p.ws->tab<ReportsTab>();
     p.click(reports.BitBtn11);
     p.program.messages.clear();

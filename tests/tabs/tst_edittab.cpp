@@ -5,7 +5,7 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "employee/NewEmployeePanel.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
 #include "ui/DateEdit.h"
@@ -29,6 +29,8 @@
 
 namespace {
 
+const QString kEmployeeTab = QStringLiteral("Employee");
+const QString kEditTab = QStringLiteral("Add New or Edit");
 const QString kInvalid = QStringLiteral("Invalid Record - Cannot Be Updated");
 const QString kUpdated = QStringLiteral("Record Updated and Re-Written");
 const QString kEeoc = QStringLiteral("Update EEOC Record If Status Has Changed");
@@ -39,29 +41,26 @@ const QString kNoTerm =
     QStringLiteral("YOU DID NOT ENTER A SEARCH TERM FOR THE EMPLOYEES LAST NAME, ID OR SS#");
 
 // A started program, its main window shown and active, with the edit tab at hand.
-class Program {
+class Program : public Clerk {
 public:
     Program() { program.createDatabase(); }
 
     // Starts the program and logs in, so the login window's transaction no longer holds the
     // database file.
     void start() {
-        main = &program.startLoggedIn();
+        startLoggedIn();
         QVERIFY(main->isVisible());
         active = main->isActiveWindow();
-        ws = &main->workspace();
         edit = &ws->tab<EditTab>();
-        program.messages.clear();
     }
     // The user's choice of the edit tab: the tab change with the loading step.
     void chooseEditTab() {
-        QTabBar* bar = main->PageControl1->tabBar();
-        if (main->PageControl1->currentWidget() == edit)
-            main->PageControl1->showPage(&ws->tab<EmployeeTab>());
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        if (isShown(kEditTab))
+            showTab(kEmployeeTab);
+        chooseTab(kEditTab);
     }
     // The program's own switch, without a tab change.
-    void showEditTab() { main->PageControl1->showPage(edit); }
+    void showEditTab() { showTab(kEditTab); }
     // Shows the only employee (record 1) on the edit tab in one of its ways: the loading step of
     // the tab change ("tab"), the navigator's First ("navigator") or "Get Last Employee Record".
     void fill(const QString& how) {
@@ -76,28 +75,13 @@ public:
         else
             clickGetLast();
     }
-    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void clickGetLast() { click(edit->Query); }
     void clickWrite() { click(edit->Post); }
     void clickNavigator(RecordNavigator::Button which) { click(edit->DBNavigator1->button(which)); }
-    void choose(RadioGroup* group, int index) {
-        const QList<QRadioButton*> buttons = group->findChildren<QRadioButton*>();
-        for (QRadioButton* b : buttons)
-            if (b->objectName() == group->itemText(index)) // on the round indicator
-                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-    }
     QVariant stored(const QString& column, int record) {
         return program.scalar(
             QStringLiteral("SELECT %1 FROM Employee WHERE RecordNum = ?").arg(column), {record});
     }
-    QStringList texts() const { return program.messages.texts(); }
-    // SQL on the program's own connection (the test's connection would wait for its readers).
-    void run(const QString& sql) {
-        Dataset statement(ws->connection, QStringLiteral("TestStatement"));
-        statement.setSql(sql);
-        statement.execSql();
-    }
-
     // Runs a search from the search group.
     void find(int kind, const QString& term) {
         click(edit->Search);
@@ -108,33 +92,10 @@ public:
         click(edit->FindButton);
         QCoreApplication::processEvents();
     }
-    void clickGridRow(int row) {
-        edit->Panel1->layout()->activate();
-        QCoreApplication::processEvents();
-        DataGrid* grid = edit->DBGrid1;
-        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-    QStringList gridColumn(int column) const {
-        QStringList values;
-        QAbstractItemModel* model = edit->DBGrid1->model();
-        while (model->canFetchMore({}))
-            model->fetchMore({});
-        for (int row = 0; row < model->rowCount(); ++row)
-            values << model->index(row, column).data().toString();
-        return values;
-    }
-    QStringList gridTitles() const {
-        QStringList titles;
-        QAbstractItemModel* model = edit->DBGrid1->model();
-        for (int column = 0; column < model->columnCount(); ++column)
-            titles << model->headerData(column, Qt::Horizontal).toString();
-        return titles;
-    }
+    void clickGridRow(int row) { pickRow(edit->DBGrid1, row, 0); }
+    QStringList gridColumn(int column) const { return Clerk::gridColumn(edit->DBGrid1, column); }
+    QStringList gridTitles() const { return Clerk::gridTitles(edit->DBGrid1); }
 
-    TestProgram program;
-    MainWindow* main = nullptr;
-    Workspace* ws = nullptr;
     EditTab* edit = nullptr;
     bool active = false;
 };
@@ -1281,8 +1242,7 @@ void EditTabTest::loadFromSearchThenWrite() {
     QCOMPARE(p.stored(QStringLiteral("City"), 3), QVariant());
 
     // The chosen employee becomes current on the other tabs.
-    QTabBar* bar = p.main->PageControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+    p.chooseTab(QStringLiteral("Disipline"));
     QCOMPARE(p.ws->idBox(7)->text(), QStringLiteral("2002"));
 }
 

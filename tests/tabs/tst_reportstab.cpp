@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "reporting/ReportsTab.h"
 #include "store/Dataset.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/ClockDates.h"
 #include "ui/DataGrid.h"
 #include "ui/PageControl.h"
@@ -19,46 +19,25 @@
 
 namespace {
 
-constexpr int kReportsTab = 7;
-
-class Program {
+class Program : public Clerk {
 public:
     Program() { program.createDatabase(); }
 
     void start() {
-        main = &program.startLoggedIn();
-        ws = &main->workspace();
+        startLoggedIn();
         reports = &ws->tab<ReportsTab>();
-        program.messages.clear();
     }
-    void chooseReports() { chooseTab(main->PageControl1, kReportsTab); }
-    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    void clickNamed(const QString& name) { click(child<QAbstractButton>(reports, name)); }
-    // SQL on the program's own connection (the test's connection would wait for its readers).
-    void run(const QString& sql) {
-        Dataset statement(ws->connection, QStringLiteral("TestStatement"));
-        statement.setSql(sql);
-        statement.execSql();
-    }
+    void chooseReports() { chooseTab(QStringLiteral("Reports")); }
+    void clickNamed(const QString& name) { Clerk::clickNamed(reports, name); }
     // A US date counted from the program's today, as the lists count.
     QString usDate(int years, int days = 0) const {
         return program.clock.today().addYears(years).addDays(days).toString(
             QStringLiteral("MM/dd/yyyy"));
     }
-    QStringList gridTitles() const {
-        QStringList titles;
-        QAbstractItemModel* model = reports->DBGrid8->model();
-        for (int column = 0; column < model->columnCount(); ++column)
-            titles << model->headerData(column, Qt::Horizontal).toString();
-        return titles;
-    }
+    QStringList gridTitles() const { return Clerk::gridTitles(reports->DBGrid8); }
+    // The column's values, sorted.
     QStringList gridColumn(int column) const {
-        QStringList values;
-        QAbstractItemModel* model = reports->DBGrid8->model();
-        while (model->canFetchMore({}))
-            model->fetchMore({});
-        for (int row = 0; row < model->rowCount(); ++row)
-            values << model->index(row, column).data().toString();
+        QStringList values = Clerk::gridColumn(reports->DBGrid8, column);
         values.sort();
         return values;
     }
@@ -74,9 +53,6 @@ public:
         return steps.join(QLatin1String("; "));
     }
 
-    TestProgram program;
-    MainWindow* main = nullptr;
-    Workspace* ws = nullptr;
     ReportsTab* reports = nullptr;
 };
 
@@ -101,7 +77,7 @@ void ReportsTabTest::startState() {
     p.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     p.start();
     ReportsTab* r = p.reports;
-    QCOMPARE(p.main->PageControl1->tabText(kReportsTab), QStringLiteral("Reports"));
+    QCOMPARE(p.main->PageControl1->tabText(7), QStringLiteral("Reports"));
     QCOMPARE(r->DBGrid8->dataset(), &p.ws->query(10));
     const QList<QPair<QAbstractButton*, QString>> captions = {
         {r->BitBtn11, "Employee Reports"},

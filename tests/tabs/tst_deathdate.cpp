@@ -4,7 +4,7 @@
 #include "employee/EditTab.h"
 #include "reporting/ReportsTab.h"
 #include "store/Dataset.h"
-#include "support/TestProgram.h"
+#include "support/Clerk.h"
 #include "ui/DateEdit.h"
 #include "ui/PageControl.h"
 #include "ui/RadioGroup.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kEmployeeTab = 0;
-constexpr int kEditTab = 1;
-constexpr int kReportsTab = 7;
+const QString kEmployeeTab = QStringLiteral("Employee");
+const QString kEditTab = QStringLiteral("Add New or Edit");
+const QString kReportsTab = QStringLiteral("Reports");
 constexpr int kActive = 0;
 constexpr int kRetired = 2;
 constexpr int kDeceased = 3;
@@ -32,7 +32,7 @@ const QString kEeoc = QStringLiteral("Update EEOC Record If Status Has Changed")
 const QString kGoTo = QStringLiteral(
     "Go to Employee or Edit Tab and make sure you have selected the correct employee");
 
-class Program {
+class Program : public Clerk {
 public:
     // 1001 active, no date of death; 1002 deceased on 12/30/2023; 1003 deceased, no date (the
     // last entered).
@@ -49,34 +49,29 @@ public:
             {deathOf1001.isEmpty() ? QVariant() : QVariant(deathOf1001)});
     }
     void start() {
-        main = &program.startLoggedIn();
-        ws = &main->workspace();
+        startLoggedIn();
         edit = &ws->tab<EditTab>();
         reports = &ws->tab<ReportsTab>();
-        program.messages.clear();
     }
-    void chooseTab(int index) {
-        if (main->PageControl1->currentIndex() == index)
-            ::chooseTab(main->PageControl1, index == kEmployeeTab ? kEditTab : kEmployeeTab);
-        ::chooseTab(main->PageControl1, index);
+    // The user's choice of the tab, by way of another when it is shown, so its tab change runs.
+    void enterTab(const QString& caption) {
+        if (isShown(caption))
+            chooseTab(caption == kEmployeeTab ? kEditTab : kEmployeeTab);
+        chooseTab(caption);
     }
     // The employee becomes current and the edit tab shows it.
     void showOnEditTab(const QString& id) {
         ws->idBox(1)->setText(id);
-        chooseTab(kEditTab);
+        enterTab(kEditTab);
         QCOMPARE(edit->IDNumber->text(), id);
         program.messages.clear();
     }
-    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void chooseStatus(int index) {
-        for (QRadioButton* b : edit->RadioGroup2->findChildren<QRadioButton*>())
-            if (b->objectName() == edit->RadioGroup2->itemText(index))
-                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        choose(edit->RadioGroup2, index);
         QCOMPARE(edit->RadioGroup2->itemIndex(), index);
     }
     void typeDate(DateEdit* box, const QString& text) {
-        box->lineEdit()->clear();
-        QTest::keyClicks(box->lineEdit(), text);
+        type(box->lineEdit(), text, {.clear = true});
     }
     QVariant stored(const QString& column, const QString& id = QStringLiteral("1001")) {
         return program.scalar(
@@ -85,25 +80,15 @@ public:
     int employeeCount() {
         return program.scalar(QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt();
     }
-    // SQL on the program's own connection (the test's connection would wait for its readers).
-    void run(const QString& sql) {
-        Dataset statement(ws->connection, QStringLiteral("TestStatement"));
-        statement.setSql(sql);
-        statement.execSql();
-    }
     // "Employee Reports", then "Change Death Date", on the Reports tab.
     void openChangeDeathDate() {
-        if (main->PageControl1->currentWidget() != reports)
-            ::chooseTab(main->PageControl1, kReportsTab);
+        if (!isShown(kReportsTab))
+            chooseTab(kReportsTab);
         click(reports->BitBtn11);
         program.messages.clear();
         click(reports->FixDeathDate);
     }
-    QStringList texts() const { return program.messages.texts(); }
 
-    TestProgram program;
-    MainWindow* main = nullptr;
-    Workspace* ws = nullptr;
     EditTab* edit = nullptr;
     ReportsTab* reports = nullptr;
 };
@@ -186,7 +171,7 @@ void DeathDateTest::prompt() {
     } else {
         // The "Employee" tab shows deceased 1003 and sets the edit tab's status choice.
         p.ws->idBox(1)->setText(QStringLiteral("1003"));
-        p.chooseTab(kEmployeeTab);
+        p.enterTab(kEmployeeTab);
         QCOMPARE(p.edit->RadioGroup2->itemIndex(), kDeceased);
         p.main->PageControl1->showPage(p.edit);
     }
@@ -347,7 +332,7 @@ void DeathDateTest::changeDeathDateOpens() {
     Program p;
     p.start();
     p.showOnEditTab(id);
-    ::chooseTab(p.main->PageControl1, kReportsTab);
+    p.chooseTab(kReportsTab);
     p.edit->RadioGroup2->setItemIndex(choice); // no prompt while another tab is in front
     p.reports->DeathEdit1->setText(QStringLiteral("left over"));
     p.openChangeDeathDate();
@@ -410,10 +395,10 @@ void DeathDateTest::deathPanelHidesOnTabChange() {
     Program p;
     p.start();
     p.showOnEditTab(QStringLiteral("1002"));
-    for (int tab : {kReportsTab, kEmployeeTab}) {
+    for (const QString& tab : {kReportsTab, kEmployeeTab}) {
         p.openChangeDeathDate();
         QVERIFY(p.reports->DeathPanel->isVisible());
-        p.chooseTab(tab);
+        p.enterTab(tab);
         QVERIFY(!p.reports->DeathPanel->isVisible());
     }
     p.openChangeDeathDate();
