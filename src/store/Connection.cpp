@@ -249,8 +249,6 @@ void Connection::suspendAllDatasets() {
 }
 
 void Connection::prepareWrite() {
-    if (isServer())
-        return; // reads hold no snapshot there
     sqlite3* db = handle();
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
     if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE && !readOnly)

@@ -57,9 +57,10 @@ public:
     // for writers until work returns.
     void writeTransaction(const std::function<void()>& work);
     bool inWriteTransaction() const { return m_writeDepth > 0; }
-    // Called before a write outside writeTransaction: every dataset lets go of its read
-    // position, so the write is not refused for a stale snapshot, and a handle that was opened
-    // read-only (the file was read-only then) is opened again in case the file is writable now.
+    // Called before a write to the file outside writeTransaction: every dataset lets go of its
+    // read position, so the write is not refused for a stale snapshot, and a handle that was
+    // opened read-only (the file was read-only then) is opened again in case the file is
+    // writable now. Reads on a server hold no snapshot, so its writes need none of this.
     void prepareWrite();
     bool transactionActive() const { return m_active; }
     // Called by a dataset before it runs anything: reopens an inactive transaction.

@@ -1,97 +1,17 @@
 #include "store/Dataset.h"
 
 #include "store/Connection.h"
-#include "store/DatasetServerState.h"
 #include "store/DbError.h"
-#include "store/PlainSelect.h"
 #include "store/RowPacking.h"
-#include "store/SqliteStatement.h"
-#include "store/Utf8Text.h"
+#include "store/RowSource.h"
 
-#include <QRegularExpression>
-#include <QVarLengthArray>
 #include <algorithm>
-#include <cstring>
-#include <sqlite3.h>
 
 namespace {
 
 // Rows read per step when a view or a move needs more. A batch this small is decoded as it is
 // stepped (a view is about to show it); a longer run of rows keeps rowids only.
 constexpr int kFetchBatch = 64;
-// Decoded keyed rows kept at most: more than the 1000 rows a grid measures, column by column,
-// to size its columns to their contents, so measuring reads each row once.
-constexpr int kDecodedRows = 1024;
-
-using namespace RowPacking;
-
-QByteArray packRow(sqlite3_stmt* stmt, int first, int count) {
-    const int columns = count - first;
-    // One column call per cell: the value object answers type, bytes and text.
-    QVarLengthArray<sqlite3_value*, 64> values(columns);
-    QVarLengthArray<int, 64> types(columns);
-    QVarLengthArray<int, 64> lengths(columns);
-    QVarLengthArray<const void*, 64> bytes(columns);
-    int size = columns * kCellHeader;
-    for (int c = 0; c < columns; ++c) {
-        sqlite3_value* v = sqlite3_column_value(stmt, first + c);
-        values[c] = v;
-        types[c] = sqlite3_value_type(v);
-        bytes[c] = nullptr;
-        switch (types[c]) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            lengths[c] = 8;
-            break;
-        case SQLITE_TEXT:
-            // Text is asked for first, so the length is that of its UTF-8 form.
-            bytes[c] = sqlite3_value_text(v);
-            lengths[c] = sqlite3_value_bytes(v);
-            break;
-        case SQLITE_BLOB:
-            bytes[c] = sqlite3_value_blob(v);
-            lengths[c] = sqlite3_value_bytes(v);
-            break;
-        default:
-            lengths[c] = 0;
-            break;
-        }
-        size += lengths[c];
-    }
-    QByteArray packed(size, Qt::Uninitialized);
-    char* header = packed.data();
-    char* data = header + columns * kCellHeader;
-    quint32 end = 0;
-    for (int c = 0; c < columns; ++c, header += kCellHeader) {
-        CellType type = NullCell;
-        switch (types[c]) {
-        case SQLITE_INTEGER: {
-            type = IntegerCell;
-            const qint64 v = sqlite3_value_int64(values[c]);
-            memcpy(data + end, &v, 8);
-            break;
-        }
-        case SQLITE_FLOAT: {
-            type = FloatCell;
-            const double v = sqlite3_value_double(values[c]);
-            memcpy(data + end, &v, 8);
-            break;
-        }
-        case SQLITE_TEXT:
-        case SQLITE_BLOB:
-            type = types[c] == SQLITE_TEXT ? TextCell : BlobCell;
-            if (lengths[c] > 0)
-                memcpy(data + end, bytes[c], size_t(lengths[c]));
-            break;
-        default:
-            break;
-        }
-        end += quint32(lengths[c]);
-        header[0] = type;
-        memcpy(header + 1, &end, sizeof end);
-    }
-    return packed;
-}
 
 // Empty text is stored as NULL.
 QVariant storedForm(const QVariant& value) {
@@ -105,24 +25,6 @@ QString quoted(const QString& identifier) {
            QLatin1Char('"');
 }
 
-struct Rewritten {
-    QString sql;
-    QString table;
-    QString reread; // the same columns of one row, by rowid
-};
-
-// A plain SELECT from one table gets the rowid as a hidden first column, which makes its
-// rows editable.
-Rewritten withRowid(const QString& sql) {
-    const PlainSelect plain = PlainSelect::of(sql);
-    if (plain.table.isEmpty())
-        return {sql, QString(), QString()};
-    return {
-        QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(plain.columns, plain.table, plain.rest),
-        plain.table,
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(plain.columns, plain.table)};
-}
-
 } // namespace
 
 Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
@@ -133,8 +35,7 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
 }
 
 Dataset::~Dataset() {
-    finalizeStatement();
-    closeServerCursor();
+    m_source.reset();
     if (m_connection)
         m_connection->detach(this);
 }
@@ -146,8 +47,8 @@ Connection& Dataset::connection() const {
 }
 
 void Dataset::detachFromConnection() {
-    finalizeStatement();
-    m_reread = SqliteStatement();
+    if (m_source)
+        m_source->detach();
     m_connection = nullptr;
 }
 
@@ -162,70 +63,18 @@ void Dataset::setParam(const QString& name, const QVariant& value) {
     m_params.insert(name.toLower(), value);
 }
 
-sqlite3_stmt* Dataset::prepare(const QString& sql) {
-    Connection& conn = connection();
-    sqlite3* db = conn.handle();
-    conn.ensureTransaction();
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        conn.check(rc);
-    }
-    if (!stmt)
-        throw DbError(QStringLiteral("No SQL statement to run"));
-    if (tail && !QByteArray(tail).trimmed().isEmpty()) {
-        sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("Only one SQL statement may run at a time"));
-    }
-    try {
-        bindParams(stmt);
-    } catch (...) {
-        sqlite3_finalize(stmt);
-        throw;
-    }
-    return stmt;
-}
-
-void Dataset::bindParams(sqlite3_stmt* stmt) {
-    const int count = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= count; ++i) {
-        const char* rawName = sqlite3_bind_parameter_name(stmt, i);
-        const QString name = rawName ? QString::fromUtf8(rawName + 1).toLower() : QString();
-        const auto it = m_params.constFind(name);
-        if (it == m_params.constEnd())
-            throw DbError(QStringLiteral("Parameter \"%1\" not found").arg(name));
-        connection().check(SqliteStatement::bind(stmt, i, it.value()));
-    }
-}
-
 void Dataset::open() {
     if (isOpen())
         close();
-    if (connection().isServer()) {
-        openOnServer();
-        return;
-    }
-    const Rewritten rewritten = withRowid(m_sql);
-    m_stmt = prepare(rewritten.sql);
-    m_runSql = rewritten.sql;
-    m_stepped = 0;
-    m_suspended = false;
-    m_hasRowid = !rewritten.table.isEmpty();
-    m_table = rewritten.table;
-    m_rereadSql = rewritten.reread;
-    const int first = m_hasRowid ? 1 : 0;
-    const int count = sqlite3_column_count(m_stmt);
-    m_columns.clear();
-    m_columnIndex.clear();
-    for (int i = first; i < count; ++i) {
-        const char* rawName = sqlite3_column_name(m_stmt, i);
-        const QString name = textFromUtf8(rawName, qsizetype(strlen(rawName)));
-        if (!m_columnIndex.contains(name.toLower()))
-            m_columnIndex.insert(name.toLower(), i - first);
-        m_columns.append(name);
+    m_source = RowSource::of(*this, m_params);
+    try {
+        RowSource::Columns columns = m_source->open(m_sql, m_rows);
+        m_columns = std::move(columns.names);
+        m_columnIndex = std::move(columns.index);
+        m_table = std::move(columns.table);
+    } catch (...) {
+        m_source.reset();
+        throw;
     }
     showFirstRow();
 }
@@ -248,66 +97,23 @@ void Dataset::showFirstRow() {
     emit currentChanged(m_current);
 }
 
-sqlite3_stmt* Dataset::prepareRowStream(int& firstColumn) {
-    const Rewritten rewritten = withRowid(m_sql);
-    firstColumn = rewritten.table.isEmpty() ? 0 : 1;
-    return prepare(rewritten.sql);
-}
-
-void Dataset::finalizeStatement() {
-    if (m_stmt) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-    }
+std::unique_ptr<RowStream> Dataset::rowStream() {
+    return RowSource::of(*this, m_params)->stream(m_sql);
 }
 
 void Dataset::suspend() {
-    if (m_stmt) {
-        finalizeStatement();
-        m_suspended = true;
-    }
-    m_reread = SqliteStatement();
-}
-
-void Dataset::resume() {
-    m_suspended = false;
-    m_stmt = prepare(m_runSql);
-    for (int skipped = 0; skipped < m_stepped; ++skipped) {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            continue;
-        const QString message = rc == SQLITE_DONE
-                                    ? QString()
-                                    : QString::fromUtf8(sqlite3_errmsg(connection().handle()));
-        finalizeStatement();
-        if (!message.isEmpty())
-            throw DbError(message);
-        return;
-    }
+    if (m_source)
+        m_source->suspend();
 }
 
 void Dataset::close() {
     const bool wasOpen = isOpen();
-    finalizeStatement();
-    closeServerCursor();
-    m_server.reset();
-    m_suspended = false;
-    m_stepped = 0;
-    m_runSql.clear();
-    m_reread = SqliteStatement();
-    m_rowids.clear();
-    m_rowids.shrink_to_fit();
-    m_packed.clear();
-    m_packed.shrink_to_fit();
-    m_decoded.clear();
-    m_decodedOrder.clear();
-    m_changes.clear();
-    m_removed.clear();
+    m_source.reset();
+    m_rows.reset(false);
+    m_pending.clear();
     m_columns.clear();
     m_columnIndex.clear();
     m_table.clear();
-    m_rereadSql.clear();
-    m_hasRowid = false;
     m_current = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
@@ -319,23 +125,7 @@ void Dataset::close() {
 int Dataset::execSql() {
     if (isOpen())
         close();
-    Connection& conn = connection();
-    if (conn.isServer())
-        return execOnServer();
-    conn.ensureTransaction();
-    conn.prepareWrite();
-    sqlite3_stmt* stmt = prepare(m_sql);
-    int rc;
-    do {
-        rc = sqlite3_step(stmt);
-    } while (rc == SQLITE_ROW);
-    sqlite3* db = conn.handle();
-    const int changed = sqlite3_changes(db);
-    const QString message = conn.errorText(rc);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        throw DbError(message);
-    return changed;
+    return RowSource::of(*this, m_params)->exec(m_sql);
 }
 
 void Dataset::execRowSql() {
@@ -349,45 +139,12 @@ QString Dataset::changedMeanwhileMessage() {
                           "change.");
 }
 
-int Dataset::rowCount() const {
-    return int(m_hasRowid ? m_rowids.size() : m_packed.size());
-}
-
 bool Dataset::allFetched() const {
-    if (m_server)
-        return serverRowsLeft() == 0;
-    return m_stmt == nullptr && !m_suspended;
+    return !m_source || m_source->allFetched();
 }
 
 bool Dataset::fetchRow(bool decode) {
-    if (m_server)
-        return fetchServerRow();
-    if (m_suspended)
-        resume();
-    if (!m_stmt)
-        return false;
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        ++m_stepped;
-    if (rc == SQLITE_DONE) {
-        finalizeStatement();
-        return false;
-    }
-    if (rc != SQLITE_ROW) {
-        // The message must be read before the statement is finalized.
-        const QString message = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
-        finalizeStatement();
-        throw DbError(message);
-    }
-    const int count = sqlite3_column_count(m_stmt);
-    if (m_hasRowid) {
-        m_rowids.push_back(sqlite3_column_int64(m_stmt, 0));
-        if (decode)
-            remember(rowCount() - 1, packRow(m_stmt, 1, count));
-    } else {
-        m_packed.push_back(packRow(m_stmt, 0, count));
-    }
-    return true;
+    return m_source && m_source->fetch(m_rows, decode);
 }
 
 void Dataset::fetchMore(int count) {
@@ -468,9 +225,9 @@ void Dataset::last() {
 }
 
 long long Dataset::rowId() const {
-    if (!m_hasRowid || m_current < 0 || m_current >= fetchedRowCount())
+    if (!m_rows.isKeyed() || m_current < 0 || m_current >= fetchedRowCount())
         return 0;
-    return m_rowids[size_t(m_current)];
+    return m_rows.rowid(m_current);
 }
 
 void Dataset::moveTo(int row) {
@@ -525,65 +282,33 @@ QVariant Dataset::valueAt(int row, int column) const {
     return cell(row, column);
 }
 
-void Dataset::remember(int row, QByteArray packed) const {
-    if (!m_decoded.contains(row))
-        m_decodedOrder.push_back(row);
-    m_decoded.insert(row, std::move(packed));
-    while (m_decodedOrder.size() > size_t(kDecodedRows)) {
-        m_decoded.remove(m_decodedOrder.front());
-        m_decodedOrder.pop_front();
-    }
-}
-
-QByteArray Dataset::readByRowid(qint64 rowid) const {
-    sqlite3* db = connection().handle();
-    if (!m_reread)
-        connection().check(m_reread.prepare(db, m_rereadSql.toUtf8()));
-    sqlite3_stmt* stmt = m_reread.get();
-    sqlite3_bind_int64(stmt, 1, rowid);
-    const int rc = sqlite3_step(stmt);
-    QByteArray packed;
-    if (rc == SQLITE_ROW)
-        packed = packRow(stmt, 0, sqlite3_column_count(stmt));
-    const QString message =
-        rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
-    // Reset at once: a statement left on a row would hold the file's read lock.
-    sqlite3_reset(stmt);
-    if (!message.isEmpty())
-        throw DbError(message);
-    // A row removed since it was stepped reads as empty.
-    return rc == SQLITE_ROW ? packed : nullRow(fieldCount());
-}
-
 QByteArray Dataset::packedRow(int row) const {
-    if (!m_hasRowid)
-        return m_packed[size_t(row)];
-    const auto it = m_decoded.constFind(row);
-    if (it != m_decoded.constEnd())
-        return it.value();
-    if (m_server)
-        return readServerRows(row);
-    QByteArray packed = readByRowid(m_rowids[size_t(row)]);
-    remember(row, packed);
-    return packed;
+    if (!m_rows.isKeyed())
+        return m_rows.packed(row);
+    if (const QByteArray* packed = m_rows.decoded(row))
+        return *packed;
+    return m_source->read(m_rows, row);
 }
 
 QVariant Dataset::cell(int row, int column) const {
-    const auto change = m_changes.find(row);
-    if (change != m_changes.end())
-        return change->second.values.value(column);
-    return unpack(packedRow(row), column, fieldCount());
+    if (const PendingChanges::Change* change = m_pending.find(row))
+        return change->values.value(column);
+    // The rows kept are read in place: this is the path of every cell a list shows.
+    if (!m_rows.isKeyed())
+        return RowPacking::unpack(m_rows.packed(row), column, fieldCount());
+    if (const QByteArray* packed = m_rows.decoded(row))
+        return RowPacking::unpack(*packed, column, fieldCount());
+    return RowPacking::unpack(m_source->read(m_rows, row), column, fieldCount());
 }
 
 QVector<QVariant> Dataset::rowValues(int row) const {
-    const auto change = m_changes.find(row);
-    if (change != m_changes.end())
-        return change->second.values;
+    if (const PendingChanges::Change* change = m_pending.find(row))
+        return change->values;
     const QByteArray packed = packedRow(row);
     QVector<QVariant> values;
     values.reserve(fieldCount());
     for (int column = 0; column < fieldCount(); ++column)
-        values.append(unpack(packed, column, fieldCount()));
+        values.append(RowPacking::unpack(packed, column, fieldCount()));
     return values;
 }
 
@@ -607,7 +332,7 @@ void Dataset::edit() {
 }
 
 void Dataset::editAsShown(const ShownRow& shown) {
-    if (m_current < 0 || m_state == State::Insert || m_changes.count(m_current))
+    if (m_current < 0 || m_state == State::Insert || m_pending.find(m_current))
         throw DbError(QStringLiteral("There is no stored record to edit"));
     edit();
     for (int column = 0; column < m_columns.size(); ++column) {
@@ -648,19 +373,12 @@ void Dataset::setField(const QString& name, const QVariant& value) {
 
 void Dataset::post() {
     if (m_state == State::Edit) {
-        if (m_readValues != m_buffer) {
-            auto it = m_changes.find(m_current);
-            if (it == m_changes.end())
-                m_changes.emplace(m_current, Change{m_buffer, m_readValues, false});
-            else
-                it->second.values = m_buffer;
-        }
+        if (m_readValues != m_buffer)
+            m_pending.edit(m_current, m_buffer, m_readValues);
         m_state = State::Browse;
         emit rowChanged(m_current);
     } else if (m_state == State::Insert) {
-        const int row = fetchedRowCount();
-        m_rowids.push_back(0);
-        m_changes.emplace(row, Change{m_buffer, {}, true});
+        const int row = m_pending.append(m_rows, m_buffer);
         m_state = State::Browse;
         emit rowsFetched(row, row);
         m_current = row;
@@ -688,19 +406,7 @@ void Dataset::remove() {
     if (m_current < 0)
         throw DbError(QStringLiteral("Cannot remove a row: the dataset is empty"));
     const int row = m_current;
-    const auto change = m_changes.find(row);
-    const bool inserted = change != m_changes.end() && change->second.inserted;
-    if (!inserted)
-        m_removed.emplace_back(row, m_rowids[size_t(row)]);
-    // The rows after it move up by one, and with them their pending changes.
-    std::map<int, Change> shifted;
-    for (auto& [position, pending] : m_changes)
-        if (position != row)
-            shifted.emplace(position > row ? position - 1 : position, std::move(pending));
-    m_changes = std::move(shifted);
-    m_rowids.erase(m_rowids.begin() + row);
-    m_decoded.clear();
-    m_decodedOrder.clear();
+    m_pending.remove(row, m_rows);
     ensureFetched(row); // the next row takes its place
     m_current = std::min(row, fetchedRowCount() - 1);
     m_bof = m_current <= 0;
@@ -710,36 +416,33 @@ void Dataset::remove() {
 }
 
 bool Dataset::hasPendingUpdates() const {
-    return !m_changes.empty() || !m_removed.empty() || m_state == State::Edit ||
-           m_state == State::Insert;
+    return !m_pending.isEmpty() || m_state == State::Edit || m_state == State::Insert;
 }
 
 void Dataset::applyUpdates() {
     requireOpen();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
-    if (m_removed.empty() && m_changes.empty())
+    if (m_pending.isEmpty())
         return;
     // Nothing pending is forgotten before the whole transaction is stored.
+    const std::vector<PendingChanges::Write> writes = m_pending.writes(m_rows);
     std::vector<std::pair<int, qint64>> inserted;
     connection().writeTransaction([&] {
         inserted.clear();
-        for (const auto& removed : m_removed)
-            runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)),
-                     {QVariant(removed.second)}, true);
-        for (const auto& [row, change] : m_changes) {
-            const qint64 rowid = applyChange(change, m_rowids[size_t(row)]);
-            if (change.inserted)
-                inserted.emplace_back(row, rowid);
+        for (const PendingChanges::Write& write : writes) {
+            if (write.kind == PendingChanges::Write::Kind::Delete)
+                m_source->write(
+                    QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)),
+                    {QVariant(write.rowid)}, true);
+            else if (write.kind == PendingChanges::Write::Kind::Insert)
+                inserted.emplace_back(write.row, applyChange(*write.change, 0));
+            else
+                applyChange(*write.change, write.rowid);
         }
     });
-    for (const auto& [row, rowid] : inserted)
-        m_rowids[size_t(row)] = rowid;
     // From now on the rows read as stored.
-    for (const auto& entry : m_changes)
-        m_decoded.remove(entry.first);
-    m_changes.clear();
-    m_removed.clear();
+    m_pending.applied(m_rows, inserted);
 }
 
 void Dataset::applyOrDiscard(const std::function<void()>& assign) {
@@ -755,29 +458,8 @@ void Dataset::applyOrDiscard(const std::function<void()>& assign) {
     }
 }
 
-void Dataset::runWrite(const QString& sql, const QVector<QVariant>& values, bool expectRow) {
-    Connection& conn = connection();
-    if (conn.isServer()) {
-        writeOnServer(sql, values, expectRow, false);
-        return;
-    }
-    conn.ensureTransaction();
-    conn.prepareWrite();
-    sqlite3* db = conn.handle();
-    SqliteStatement statement;
-    int rc = statement.prepare(db, sql.toUtf8());
-    for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
-        rc = statement.bind(i + 1, values[i]);
-    if (rc == SQLITE_OK)
-        rc = statement.step();
-    if (rc != SQLITE_DONE)
-        throw DbError(conn.errorText(rc));
-    if (expectRow && sqlite3_changes(db) == 0)
-        throw DbError(conn.changedMeanwhileMessage());
-}
-
-qint64 Dataset::applyChange(const Change& change, qint64 rowid) {
-    const bool server = connection().isServer();
+qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) {
+    const QString guard = QStringLiteral(" %1 ?").arg(m_source->sameValue());
     QStringList names;
     QVector<QVariant> values;
     QStringList guards;
@@ -792,9 +474,7 @@ qint64 Dataset::applyChange(const Change& change, qint64 rowid) {
             values.append(v);
             if (!change.inserted) {
                 // The row must still hold what was read, or another program changed it.
-                guards.append(
-                    quoted(m_columns[column]) +
-                    (server ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?")));
+                guards.append(quoted(m_columns[column]) + guard);
                 originals.append(change.original[column]);
             }
         }
@@ -806,42 +486,22 @@ qint64 Dataset::applyChange(const Change& change, qint64 rowid) {
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(quoted(m_table), names.join(QLatin1Char(',')),
                            QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        if (server)
-            return writeOnServer(insert + QStringLiteral(" RETURNING rowid"), values, false, true);
-        runWrite(insert, values, false);
-        return sqlite3_last_insert_rowid(connection().handle());
+        return m_source->insert(insert, values);
     }
     if (!names.isEmpty()) {
         values.append(QVariant(rowid));
         values.append(originals);
-        runWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ? AND %3")
-                     .arg(quoted(m_table), names.join(QStringLiteral(" = ?, ")),
-                          guards.join(QStringLiteral(" AND "))),
-                 values, true);
+        m_source->write(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ? AND %3")
+                            .arg(quoted(m_table), names.join(QStringLiteral(" = ?, ")),
+                                 guards.join(QStringLiteral(" AND "))),
+                        values, true);
     }
     return 0;
 }
 
 void Dataset::cancelUpdates() {
     cancel();
-    const bool reshaped =
-        !m_removed.empty() || std::any_of(m_changes.begin(), m_changes.end(),
-                                          [](const auto& entry) { return entry.second.inserted; });
-    // Appended rows go (they stand after every fetched row), then removed rows come back where
-    // they were, the last removed first.
-    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
-        if (it->second.inserted)
-            m_rowids.erase(m_rowids.begin() + it->first);
-    m_changes.clear();
-    for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) {
-        const size_t at = std::min(size_t(it->first), m_rowids.size());
-        m_rowids.insert(m_rowids.begin() + qsizetype(at), it->second);
-    }
-    m_removed.clear();
-    if (reshaped) {
-        m_decoded.clear();
-        m_decodedOrder.clear();
-    }
+    const bool reshaped = m_pending.cancel(m_rows);
     if (m_current >= fetchedRowCount())
         m_current = fetchedRowCount() - 1;
     emit rowsReset();

@@ -6,35 +6,15 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
 
-#include "store/ServerLink.h"
-#include "store/SqliteStatement.h"
+#include "store/PendingChanges.h"
+#include "store/RowCache.h"
 
 class Connection;
-struct sqlite3_stmt;
-
-// A dataset's query on a server for one pass in order (an export, a printed report): on a link
-// of its own, from a cursor read a thousand rows at a time, so neither a long result is held
-// whole nor the dataset's own link kept busy.
-struct ServerRowStream {
-    // Steps to the next row; false after the last.
-    bool next();
-
-    std::unique_ptr<ServerLink> link;
-    // The rows fetched last, and the current one among them.
-    ServerResult rows;
-    int at = -1;
-    // Whether the cursor has rows not fetched yet.
-    bool more = true;
-    // The result column behind each column the dataset shows.
-    std::vector<int> columns;
-};
+class RowSource;
+class RowStream;
 
 // A reusable query on one connection: SQL text, named parameters, rows fetched as they are
 // needed, a current row, fields read by name without regard to letter case, and the record
@@ -44,6 +24,9 @@ struct ServerRowStream {
 // SELECT carries each row's rowid, by which an UPDATE names exactly that row. Such a keyed
 // query keeps only the rowid of a row it steps past and reads the row again by rowid when it is
 // shown, so a long list costs eight bytes a row.
+//
+// The dataset coordinates: its rows come from a RowSource of the connection's engine (the file
+// or the server), are kept in a RowCache, and its changes wait in PendingChanges until applied.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -140,14 +123,10 @@ public:
     // connection's handle is replaced.
     void suspend();
 
-    // The query run again on a statement of its own, its rows in the order the dataset shows
-    // them, for a caller that steps every row once and keeps none (an export). The caller
-    // finalizes it; the dataset's own columns start at `firstColumn` (a keyed query carries its
-    // rowid first). A database file only; see serverRowStream.
-    sqlite3_stmt* prepareRowStream(int& firstColumn);
-    // On a server: the query's rows, in order, as the dataset shows them; the columns the
-    // dataset shows, by their place in the result.
-    std::unique_ptr<ServerRowStream> serverRowStream();
+    // The query run again for one pass in order, its rows as the dataset shows them, on a
+    // statement (or a server link) of its own: for a caller that steps every row once and keeps
+    // none (an export, a printed report).
+    std::unique_ptr<RowStream> rowStream();
 
 signals:
     void opened();
@@ -161,81 +140,34 @@ signals:
     void rowRemoved(int row);
 
 private:
-    // A row with a pending change: edited (values and the values as read) or appended.
-    struct Change {
-        QVector<QVariant> values;
-        QVector<QVariant> original;
-        bool inserted = false;
-    };
-
-    int rowCount() const;
+    int rowCount() const { return m_rows.rowCount(); }
     QVariant cell(int row, int column) const;
     QVector<QVariant> rowValues(int row) const;
     // The packed cells of a row as stored: a fetched row of an unkeyed query, or a keyed row
     // decoded from the statement or read again by its rowid.
     QByteArray packedRow(int row) const;
-    QByteArray readByRowid(qint64 rowid) const;
-    void remember(int row, QByteArray packed) const;
-    sqlite3_stmt* prepare(const QString& sql);
-    void bindParams(sqlite3_stmt* stmt);
     bool fetchRow(bool decode);
     void ensureFetched(int row);
+    // Shows the first row of a query just run.
+    void showFirstRow();
     void setCurrent(int row);
     void requireOpen() const;
     void requireUpdatable() const;
     int requireField(const QString& name) const;
-    // Runs one write; with expectRow, changing no row is an error.
-    void runWrite(const QString& sql, const QVector<QVariant>& values, bool expectRow);
     // Sends one pending change; gives the new rowid of an inserted row, else 0.
-    qint64 applyChange(const Change& change, qint64 rowid);
-    void resume();
-    void finalizeStatement();
-    // The server's side of the same work (the query, its rows, its writes).
-    struct ServerState;
-    void openOnServer();
-    // Shows the first row of a query just run.
-    void showFirstRow();
-    bool fetchServerRow();
-    void fetchFromCursor(int count);
-    void closeServerCursor();
-    int serverRowsLeft() const;
-    QByteArray readServerRows(int row) const;
-    // Keeps the rows read by key (the batch query's result) at their positions; a key the
-    // result lacks (the row was removed) reads as empty.
-    void rememberServerRows(const ServerResult& rows, const std::vector<qint64>& keys,
-                            const std::vector<int>& positions,
-                            const std::vector<int>& columns) const;
-    int execOnServer();
-    qint64 writeOnServer(const QString& sql, const QVector<QVariant>& values, bool expectRow,
-                         bool returnsKey);
+    qint64 applyChange(const PendingChanges::Change& change, qint64 rowid);
 
     Connection* m_connection;
     QString m_sql;
     QHash<QString, QVariant> m_params; // keyed by lower-case name
-    sqlite3_stmt* m_stmt = nullptr;
-    // The statement as it runs, the rows it has stepped, and whether it was let go (suspend).
-    QString m_runSql;
-    int m_stepped = 0;
-    bool m_suspended = false;
     QStringList m_columns;
     QHash<QString, int> m_columnIndex; // lower-case name to column
-    bool m_hasRowid = false;
     QString m_table;
 
-    // Rows of a keyed query (an updatable single-table SELECT): the rowid of each row in result
-    // order, 0 for an appended row not yet applied. A row is decoded when it is read: from the
-    // statement while it stands on the row, else by reading it again by rowid.
-    std::vector<qint64> m_rowids;
-    QString m_rereadSql;
-    mutable SqliteStatement m_reread;
-    // Decoded keyed rows by position, at most kDecodedRows (Dataset.cpp), oldest dropped first.
-    mutable QHash<int, QByteArray> m_decoded;
-    mutable std::deque<int> m_decodedOrder;
-    // Rows of any other query, packed as stepped.
-    std::vector<QByteArray> m_packed;
-    // Pending changes by row position, and pending removals (position and rowid, in order).
-    std::map<int, Change> m_changes;
-    std::vector<std::pair<int, qint64>> m_removed;
+    // The file's or the server's side of the query, chosen at open; null while closed.
+    std::unique_ptr<RowSource> m_source;
+    RowCache m_rows;
+    PendingChanges m_pending;
 
     int m_current = -1;
     bool m_bof = true;
@@ -244,5 +176,4 @@ private:
     QVector<QVariant> m_buffer;
     // The edited row's values as read (or as shown), which the write compares and guards with.
     QVector<QVariant> m_readValues;
-    std::unique_ptr<ServerState> m_server;
 };

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "store/ServerLink.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
-#include <vector>
 
 class Dataset;
-struct ServerRowStream;
-struct sqlite3_stmt;
+class RowStream;
 
 // A dataset's query stepped once from the start on a statement of its own, holding one row at
 // a time: a whole list can be written out (an export) without the dataset keeping its rows.
@@ -32,10 +28,7 @@ public:
     QString text(int column) const;
 
 private:
-    Dataset& m_dataset;
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_first = 0;
+    // The file's statement or the server's cursor.
+    std::unique_ptr<RowStream> m_stream;
     int m_columns = 0;
-    // On a server: the rows a batch at a time.
-    std::unique_ptr<ServerRowStream> m_stream;
 };

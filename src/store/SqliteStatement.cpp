@@ -10,10 +10,10 @@ SqliteStatement::SqliteStatement(sqlite3* db, const QByteArray& sql) {
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-int SqliteStatement::prepare(sqlite3* db, const QByteArray& sql) {
+int SqliteStatement::prepare(sqlite3* db, const QByteArray& sql, const char** tail) {
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, nullptr);
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;

@@ -20,8 +20,9 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     // Prepares in place of what it held, without throwing: SQLite's result code, for a caller
-    // that words the error itself (a refused write fails here already).
-    int prepare(sqlite3* db, const QByteArray& sql);
+    // that words the error itself (a refused write fails here already). With tail, it is set
+    // to what follows the first statement in sql.
+    int prepare(sqlite3* db, const QByteArray& sql, const char** tail = nullptr);
 
     sqlite3_stmt* get() const { return m_stmt; }
     explicit operator bool() const { return m_stmt != nullptr; }
