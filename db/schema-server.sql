@@ -146,6 +146,8 @@ CREATE TABLE Setup (
     JobTitle text,
     UserName text,
     UserPass text,
+    Role     text DEFAULT 'Administrator',
+    SeesSSN  bigint DEFAULT 1,
     rowkey   bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
@@ -155,7 +157,7 @@ CREATE TABLE Timer (
     rowkey      bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
--- Who changed what, as on the file. The set-up script gives this table to the server's own
+-- Who changed what, as on the file. It stays last, as there. The set-up script gives this table to the server's own
 -- administrator and lets the program's role only read and add rows; the trigger refuses a
 -- change or removal even to an owner.
 CREATE TABLE ChangeLog (

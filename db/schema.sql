@@ -138,7 +138,9 @@ CREATE TABLE Setup (
     RealName TEXT,
     JobTitle TEXT,
     UserName TEXT,
-    UserPass TEXT                       -- "pbkdf2-sha256$<iterations>$<salt>$<key>", base64
+    UserPass TEXT,                      -- "pbkdf2-sha256$<iterations>$<salt>$<key>", base64
+    Role     TEXT DEFAULT 'Administrator', -- Administrator or Clerk
+    SeesSSN  INTEGER DEFAULT 1          -- 1 or 0
 );
 
 CREATE TABLE Timer (
@@ -149,6 +151,8 @@ CREATE TABLE Timer (
 -- Who changed what: a row for each added record, changed field and removed record, written in
 -- the transaction of the change. Each row's hash covers the previous row's hash and its own
 -- fields. Rows are never changed or removed.
+-- The change log stays last: an older database gets it by running this text from its CREATE
+-- TABLE to the end.
 CREATE TABLE ChangeLog (
     Seq          INTEGER PRIMARY KEY,   -- 1, 2, ... in the order rows were written
     At           TEXT,                  -- UTC, "yyyy-MM-ddTHH:mm:ss.zzzZ"

@@ -215,6 +215,9 @@ void DatabaseCare::backUpNow() {
 }
 
 void DatabaseCare::chooseAndRestore() {
+    if (!m_ws->administratorOrRefuse(
+            QStringLiteral("Only an Administrator can restore a backup. Nothing was changed.")))
+        return;
     refuseOnServer();
     finishDailyBackup();
     const QString database = fileToActOn();
