@@ -146,6 +146,8 @@ CREATE TABLE Setup (
     JobTitle text,
     UserName text,
     UserPass text,
+    Role     text DEFAULT 'Administrator',
+    SeesSSN  bigint DEFAULT 1,
     rowkey   bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
@@ -154,3 +156,31 @@ CREATE TABLE Timer (
     AutoShutoff text,
     rowkey      bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
+
+-- Who changed what, as on the file. It stays last, as there. The set-up script gives this table to the server's own
+-- administrator and lets the program's role only read and add rows; the trigger refuses a
+-- change or removal even to an owner.
+CREATE TABLE ChangeLog (
+    Seq          bigint PRIMARY KEY,
+    At           text,
+    UserName     text,
+    Action       text,
+    TableName    text,
+    RecordKey    text,
+    IDNumber     text,
+    Field        text,
+    Before       text,
+    After        text,
+    PreviousHash text,
+    Hash         text
+);
+CREATE INDEX ChangeLogEmployee ON ChangeLog (IDNumber, Seq);
+CREATE INDEX ChangeLogUser ON ChangeLog (UserName, Seq);
+CREATE INDEX ChangeLogAt ON ChangeLog (At);
+CREATE FUNCTION changelog_keep() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION 'The change log is kept as written: a row cannot be changed or removed.';
+END
+$$;
+CREATE TRIGGER ChangeLogKeep BEFORE UPDATE OR DELETE ON ChangeLog
+    FOR EACH STATEMENT EXECUTE FUNCTION changelog_keep();

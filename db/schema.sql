@@ -138,10 +138,39 @@ CREATE TABLE Setup (
     RealName TEXT,
     JobTitle TEXT,
     UserName TEXT,
-    UserPass TEXT                       -- "pbkdf2-sha256$<iterations>$<salt>$<key>", base64
+    UserPass TEXT,                      -- "pbkdf2-sha256$<iterations>$<salt>$<key>", base64
+    Role     TEXT DEFAULT 'Administrator', -- Administrator or Clerk
+    SeesSSN  INTEGER DEFAULT 1          -- 1 or 0
 );
 
 CREATE TABLE Timer (
     ShutoffTime INTEGER,                -- milliseconds
     AutoShutoff TEXT                    -- "True" or "False"
 );
+
+-- Who changed what: a row for each added record, changed field and removed record, written in
+-- the transaction of the change. Each row's hash covers the previous row's hash and its own
+-- fields. Rows are never changed or removed.
+-- The change log stays last: an older database gets it by running this text from its CREATE
+-- TABLE to the end.
+CREATE TABLE ChangeLog (
+    Seq          INTEGER PRIMARY KEY,   -- 1, 2, ... in the order rows were written
+    At           TEXT,                  -- UTC, "yyyy-MM-ddTHH:mm:ss.zzzZ"
+    UserName     TEXT,
+    Action       TEXT,
+    TableName    TEXT,
+    RecordKey    TEXT,
+    IDNumber     TEXT,
+    Field        TEXT,
+    Before       TEXT,
+    After        TEXT,
+    PreviousHash TEXT,
+    Hash         TEXT                   -- lower-case hex SHA-256
+);
+CREATE INDEX ChangeLogEmployee ON ChangeLog (IDNumber, Seq);
+CREATE INDEX ChangeLogUser ON ChangeLog (UserName, Seq);
+CREATE INDEX ChangeLogAt ON ChangeLog (At);
+CREATE TRIGGER ChangeLogNoUpdate BEFORE UPDATE ON ChangeLog
+BEGIN SELECT RAISE(ABORT, 'The change log is kept as written: a row cannot be changed.'); END;
+CREATE TRIGGER ChangeLogNoDelete BEFORE DELETE ON ChangeLog
+BEGIN SELECT RAISE(ABORT, 'The change log is kept as written: a row cannot be removed.'); END;

@@ -1,7 +1,10 @@
 #include "access/SetupTab.h"
 
+#include "store/Account.h"
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
+#include "store/SchemaUpgrade.h"
+#include "ui/ChoiceCellDelegate.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/IdleTimer.h"
@@ -10,6 +13,8 @@
 #include "ui/SecretCellDelegate.h"
 #include "ui/Workspace.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +33,9 @@ namespace {
 // chosen row even when two accounts share a UserID. Accounts in the order they were added.
 const QString kAccountsSql = QStringLiteral(
     "Select UserID,RealName,UserName,UserPass,rowid AS RowIdentity From Setup ORDER BY rowid");
+const QString kAccountsWithRolesSql =
+    QStringLiteral("Select UserID,RealName,UserName,UserPass,Role,SeesSSN,rowid AS RowIdentity "
+                   "From Setup ORDER BY rowid");
 const QString kRowIdentity = QStringLiteral("RowIdentity");
 const QString kPasswordField = QStringLiteral("UserPass");
 
@@ -50,6 +58,12 @@ const QStringList kPointsHelp = {
     QStringLiteral("over a 6 month period may result in a verbal warning."),
     QString(),
     QStringLiteral("Vardeen 4.02 Employee System")};
+
+// A change that would leave no Administrator, found inside its transaction.
+struct NoAdministratorLeft {};
+
+const QString kAdministratorOnly =
+    QStringLiteral("Only an Administrator can add, change or delete logins.");
 
 qint64 countAccounts(Dataset& work) {
     work.close();
@@ -109,6 +123,8 @@ SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
     };
     onClick(btnOpenPassChange, [this] { openAccountsGrid(); });
     onClick(btnOpenAddNewPass, [this] {
+        if (!mayAdminister())
+            return;
         Panel43->show();
         Panel42->hide();
     });
@@ -139,6 +155,40 @@ SetupTab::SetupTab(Workspace& workspace, QWidget* parent)
     });
     connect(m_passwordEditor, &SecretCellDelegate::failed, this,
             [&messages](const QString& text) { messages.error(text); });
+    m_ws.accountChanged.push_back([this] { followAccount(); });
+}
+
+bool SetupTab::hasRoles() {
+    return SchemaUpgrade::shapeOf(m_ws.connection).roles;
+}
+
+bool SetupTab::mayAdminister() {
+    return m_ws.administratorOrRefuse(kAdministratorOnly);
+}
+
+void SetupTab::followAccount() {
+    const bool administrator = m_ws.account().isAdministrator();
+    for (auto [button, tip] :
+         {std::pair{btnOpenPassChange,
+                    QStringLiteral("An Administrator changes or deletes logins.")},
+          std::pair{btnOpenAddNewPass, QStringLiteral("An Administrator adds logins.")}}) {
+        button->setEnabled(administrator);
+        button->setToolTip(administrator ? QString() : tip);
+    }
+    if (!administrator) {
+        Panel42->hide();
+        Panel43->hide();
+    }
+}
+
+void SetupTab::rereadAccount() {
+    const Account& current = m_ws.account();
+    if (!current.isKnown())
+        return;
+    const Account stored = Accounts::read(m_ws.connection, current.rowKey);
+    // An account deleted meanwhile works on as it was until its session ends.
+    if (stored.isKnown())
+        m_ws.setAccount(stored);
 }
 
 void SetupTab::buildAccountPanels() {
@@ -158,6 +208,12 @@ void SetupTab::buildAccountPanels() {
         new SecretCellDelegate([this](const QString& typed) { return storedPassword(typed); },
                                QStringLiteral("type a new password"), this);
     DBGrid9->setFieldDelegate(kPasswordField, m_passwordEditor);
+    m_roleEditor = new ChoiceCellDelegate(
+        {Account::roleText(Account::Role::Administrator), Account::roleText(Account::Role::Clerk)},
+        this);
+    DBGrid9->setFieldDelegate(QStringLiteral("Role"), m_roleEditor);
+    m_seesEditor = new CheckCellDelegate(this);
+    DBGrid9->setFieldDelegate(QStringLiteral("SeesSSN"), m_seesEditor);
 
     PickedCell = new QLineEdit(QStringLiteral("Item Selected"), Panel42);
     PickedCell->setObjectName(QStringLiteral("PickedCell"));
@@ -188,6 +244,13 @@ void SetupTab::buildAccountPanels() {
     // A password being typed is not shown in clear.
     edtUserPass->setEchoMode(QLineEdit::Password);
     edtJobTitle = namedTextBox(Panel43, QStringLiteral("edtJobTitle"), QStringLiteral("Job Title"));
+    cmbRole = new QComboBox(Panel43);
+    cmbRole->setObjectName(QStringLiteral("cmbRole"));
+    cmbRole->addItems(
+        {Account::roleText(Account::Role::Administrator), Account::roleText(Account::Role::Clerk)});
+    cmbRole->setCurrentIndex(1);
+    chkSeesSSN = new QCheckBox(QStringLiteral("Sees SS numbers"), Panel43);
+    chkSeesSSN->setObjectName(QStringLiteral("chkSeesSSN"));
     btnAddNewPass =
         namedButton(Panel43, QStringLiteral("btnAddNewPass"), QStringLiteral("ADD NEW"));
     CancelPass = namedButton(Panel43, QStringLiteral("CancelPass"), QStringLiteral("CANCEL"));
@@ -209,6 +272,13 @@ void SetupTab::buildAccountPanels() {
         addLayout->addWidget(box, row, 1);
         ++row;
     }
+    auto* roleLabel = new QLabel(QStringLiteral("Role"), Panel43);
+    roleLabel->setBuddy(cmbRole);
+    addLayout->addWidget(roleLabel, row, 0);
+    addLayout->addWidget(cmbRole, row, 1);
+    ++row;
+    addLayout->addWidget(chkSeesSSN, row, 1);
+    ++row;
     auto* addButtons = new QHBoxLayout;
     addButtons->addWidget(btnAddNewPass);
     addButtons->addWidget(CancelPass);
@@ -265,19 +335,27 @@ QString SetupTab::storedPassword(const QString& typed) const {
 }
 
 void SetupTab::openAccountsGrid() {
+    if (!mayAdminister())
+        return;
     Panel42->show();
     Panel43->hide();
     TimerPanel->hide();
     Dataset& accounts = m_ws.query(22);
     accounts.close();
-    accounts.setSql(kAccountsSql);
+    accounts.setSql(hasRoles() ? kAccountsWithRolesSql : kAccountsSql);
     accounts.open();
 }
 
 void SetupTab::addAccount() {
+    if (!mayAdminister())
+        return;
+    const bool roles = hasRoles();
     Dataset& accounts = m_ws.query(22);
     accounts.close();
-    accounts.setSql(QStringLiteral("SELECT RealName,JobTitle,UserName,UserPass,UserID FROM Setup"));
+    accounts.setSql(roles ? QStringLiteral("SELECT RealName,JobTitle,UserName,UserPass,UserID,Role,"
+                                           "SeesSSN FROM Setup")
+                          : QStringLiteral("SELECT RealName,JobTitle,UserName,UserPass,UserID FROM "
+                                           "Setup"));
     accounts.open();
     Dataset count(m_ws.connection, QStringLiteral("AccountCount"));
     const QString realName = edtRealName->text();
@@ -293,6 +371,10 @@ void SetupTab::addAccount() {
         accounts.setField(QStringLiteral("UserName"), edtUserName->text());
         accounts.setField(kPasswordField, storedPassword(edtUserPass->text()));
         accounts.setField(QStringLiteral("UserID"), QString::number(accountsStored + 1));
+        if (roles) {
+            accounts.setField(QStringLiteral("Role"), cmbRole->currentText());
+            accounts.setField(QStringLiteral("SeesSSN"), qint64(chkSeesSSN->isChecked() ? 1 : 0));
+        }
         accounts.post();
         accounts.applyUpdates();
         added = true;
@@ -312,25 +394,41 @@ void SetupTab::addAccount() {
 }
 
 void SetupTab::saveGridChanges() {
+    if (!mayAdminister())
+        return;
     Dataset& accounts = m_ws.query(22);
     if (accounts.state() == Dataset::State::Edit || accounts.state() == Dataset::State::Insert)
         accounts.post();
     if (!accounts.hasPendingUpdates())
         return;
+    bool noAdministratorLeft = false;
     try {
-        accounts.applyUpdates();
+        // Checked under the write lock: another desk may demote the other Administrator now.
+        m_ws.connection.writeTransaction([&] {
+            accounts.applyUpdates();
+            if (Accounts::administrators(m_ws.connection) == 0)
+                throw NoAdministratorLeft{};
+        });
         m_ws.commit();
+    } catch (const NoAdministratorLeft&) {
+        noAdministratorLeft = true;
     } catch (const std::exception& e) {
         // The changes are one transaction, so none of them was stored; the grid keeps them all
         // to be corrected and saved again.
         m_ws.messages.inform(QStringLiteral("Error saving data: ") + QString::fromUtf8(e.what()));
         return;
     }
-    accounts.setSql(kAccountsSql);
+    // Refused, the grid shows the accounts as stored again.
+    if (noAdministratorLeft)
+        m_ws.messages.inform(Accounts::lastAdministratorMessage());
+    accounts.setSql(hasRoles() ? kAccountsWithRolesSql : kAccountsSql);
     accounts.open();
+    rereadAccount();
 }
 
 void SetupTab::deleteAccount() {
+    if (!mayAdminister())
+        return;
     Dataset count(m_ws.connection, QStringLiteral("AccountCount"));
     if (countAccounts(count) <= 1) {
         count.close();
@@ -351,15 +449,21 @@ void SetupTab::deleteAccount() {
         accounts.clearSql();
         accounts.setSql(QStringLiteral("DELETE FROM setup WHERE rowid = :pRowID"));
         accounts.setParam(QStringLiteral("pRowID"), chosen);
-        accounts.execRowSql();
+        m_ws.connection.writeTransaction([&] {
+            accounts.execRowSql();
+            if (Accounts::administrators(m_ws.connection) == 0)
+                throw NoAdministratorLeft{};
+        });
         deleted = true;
+    } catch (const NoAdministratorLeft&) {
+        m_ws.messages.inform(Accounts::lastAdministratorMessage());
     } catch (const std::exception& e) {
         m_ws.messages.inform(QStringLiteral("Error deleting record: ") +
                              QString::fromUtf8(e.what()));
     }
     // After a refused delete too the grid shows the accounts, the chosen one highlighted
     // again, so the clerk can simply repeat it.
-    accounts.setSql(kAccountsSql);
+    accounts.setSql(hasRoles() ? kAccountsWithRolesSql : kAccountsSql);
     accounts.open();
     if (deleted)
         return;

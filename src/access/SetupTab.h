@@ -2,7 +2,11 @@
 
 #include "ui/TabPage.h"
 
+class ChoiceCellDelegate;
+class CheckCellDelegate;
 class DataGrid;
+class QCheckBox;
+class QComboBox;
 class IdleTimer;
 class QFrame;
 class QLineEdit;
@@ -11,8 +15,9 @@ class QPushButton;
 class RadioGroup;
 class SecretCellDelegate;
 
-// The "Setup System" tab: the login accounts (at most five, never none), the points help text
-// and the inactivity settings. It has no ID box and no loading step.
+// The "Setup System" tab: the login accounts (at most five, never none, at least one of them an
+// Administrator; only an Administrator keeps them), the points help text and the inactivity
+// settings. It has no ID box and no loading step.
 class SetupTab : public TabPage {
     Q_OBJECT
 public:
@@ -43,6 +48,8 @@ public:
     QLineEdit* edtUserName;
     QLineEdit* edtUserPass;
     QLineEdit* edtJobTitle;
+    QComboBox* cmbRole;
+    QCheckBox* chkSeesSSN;
     QPushButton* btnAddNewPass;
     QPushButton* CancelPass;
 
@@ -65,6 +72,15 @@ private:
     void deleteAccount();
     void setTimer();
     QString storedPassword(const QString& typed) const;
+    // Whether the account logged in keeps the accounts; a Clerk is told no.
+    bool mayAdminister();
+    // What the account logged in may do, shown on the account buttons.
+    void followAccount();
+    // The account logged in as stored now, after a change of the accounts.
+    void rereadAccount();
+    bool hasRoles();
 
     SecretCellDelegate* m_passwordEditor = nullptr;
+    ChoiceCellDelegate* m_roleEditor = nullptr;
+    CheckCellDelegate* m_seesEditor = nullptr;
 };

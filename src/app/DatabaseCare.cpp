@@ -215,6 +215,9 @@ void DatabaseCare::backUpNow() {
 }
 
 void DatabaseCare::chooseAndRestore() {
+    if (!m_ws->administratorOrRefuse(
+            QStringLiteral("Only an Administrator can restore a backup. Nothing was changed.")))
+        return;
     refuseOnServer();
     finishDailyBackup();
     const QString database = fileToActOn();
@@ -265,6 +268,15 @@ void DatabaseCare::reportDamage(const QString& database, const QString& detail,
     }
     const QDateTime taken = QDateTime::fromString(
         QFileInfo(soundBackup).completeBaseName().right(17), QStringLiteral("yyyy-MM-dd-HHmmss"));
+    if (!m_ws->account().isAdministrator()) {
+        m_ws->messages.inform(
+            found +
+            QStringLiteral("The newest backup that passes its check is %1, taken %2.\n\n"
+                           "Ask an Administrator to restore it. Until a backup is "
+                           "restored, records can be looked at but no change is saved.")
+                .arg(fileName(soundBackup), taken.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
+        return;
+    }
     const bool restoreNow = m_ws->messages.confirm(
         QStringLiteral("Damaged Database"),
         found +
@@ -303,6 +315,9 @@ QString DatabaseCare::keepCurrent(const QString& database, const QString& restor
 }
 
 void DatabaseCare::restore(const QString& database, const QString& file) {
+    if (!m_ws->account().isAdministrator())
+        throw DbError(QStringLiteral("Only an Administrator can restore a backup. Nothing was "
+                                     "changed."));
     const QString problem = isDatabaseItself(file, database)
                                 ? QStringLiteral("%1 is the database itself.").arg(fileName(file))
                                 : Backup::restoreProblem(file);

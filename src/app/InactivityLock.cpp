@@ -44,6 +44,8 @@ void InactivityLock::lock() {
         if (window != &m_login && window != &m_main && window->isVisible())
             veil(window);
 
+    // The session goes on only for whoever holds it, or for an Administrator.
+    m_login.setAdmission([this](const Account& account) { return admissionOf(account); });
     if (m_login.isVisible())
         m_login.hide();
     m_login.setWindowModality(Qt::ApplicationModal);
@@ -58,6 +60,7 @@ void InactivityLock::loggedIn() {
     if (!m_locked)
         return;
     m_locked = false;
+    m_login.setAdmission({});
     m_login.setWindowModality(Qt::NonModal);
     m_main.show();
     unveilAll();
@@ -68,6 +71,14 @@ void InactivityLock::loggedIn() {
         m_main.activateWindow();
     }
     m_main.IdleTimer1->setArmed(m_rearm);
+}
+
+QString InactivityLock::admissionOf(const Account& account) const {
+    const Account& holder = m_main.workspace().account();
+    if (account.isAdministrator() || (holder.isKnown() && account.rowKey == holder.rowKey))
+        return {};
+    return QStringLiteral("This desk is locked for %1. Only %1 or an Administrator can unlock it.")
+        .arg(holder.user);
 }
 
 void InactivityLock::veil(QWidget* window) {

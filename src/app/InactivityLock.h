@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+struct Account;
 class LoginWindow;
 class MainWindow;
 class QWidget;
@@ -14,7 +15,8 @@ class QWidget;
 // open, so a box still waits for its answer and nothing in it is lost, but showing nothing of
 // what it holds. The login window then comes up as a modal dialog. A successful log-in shows
 // everything again as it was and arms the timer as the settings left it; Cancel or closing the
-// login window ends the program as at start.
+// login window ends the program as at start. Only the account that was logged in, or an
+// Administrator, ends the lock.
 class InactivityLock : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ private:
         QString title;
     };
 
+    // Empty when the account may end the lock, else why not.
+    QString admissionOf(const Account& account) const;
     void veil(QWidget* window);
     void unveilAll();
 

@@ -1,7 +1,9 @@
 #include "app/LoginWindow.h"
 
 #include "store/Dataset.h"
+#include "store/DbError.h"
 #include "store/PasswordHash.h"
+#include "store/SchemaUpgrade.h"
 #include "ui/Environment.h"
 #include "ui/ErrorGuard.h"
 
@@ -157,8 +159,23 @@ void LoginWindow::runCreationHandler() {
 void LoginWindow::openConnection() {
     m_connection.setDatabasePath(m_env.databasePath());
     m_connection.setServer(m_env.settings.server);
+    upgradeDatabase();
     m_connection.open();
     m_connection.startTransaction();
+}
+
+void LoginWindow::upgradeDatabase() {
+    // On a connection of its own: this window's transaction must first see the upgraded
+    // tables, and it holds its read from start to log-in.
+    Connection upgrade(Connection::Mode::Implicit);
+    upgrade.setDatabasePath(m_connection.databasePath());
+    upgrade.setServer(m_env.settings.server);
+    try {
+        upgrade.open();
+        SchemaUpgrade::run(upgrade);
+    } catch (const DbError&) {
+        // The window's own connection says why it cannot read the database.
+    }
 }
 
 void LoginWindow::showEvent(QShowEvent* event) {
@@ -171,20 +188,34 @@ void LoginWindow::togglePasswordShown() {
                                                                           : QLineEdit::Normal);
 }
 
-bool LoginWindow::credentialsPass(const QString& user, const QString& password) {
+std::optional<Account> LoginWindow::credentialsPass(const QString& user, const QString& password) {
     // Rows are read by exact user name; the password is verified here, never compared in SQL,
     // because the stored form is a salted hash.
+    // A database that could not be upgraded has no roles: its accounts are Administrators.
+    const bool roles = SchemaUpgrade::shapeOf(m_connection).roles;
     SQLQuery23->close();
-    SQLQuery23->setSql(
-        QStringLiteral("SELECT UserPass FROM setup WHERE COALESCE(UserName, '') = :user"));
+    SQLQuery23->setSql(roles
+                           ? QStringLiteral("SELECT UserPass, Role, SeesSSN, rowid AS RowIdentity "
+                                            "FROM setup WHERE COALESCE(UserName, '') = :user")
+                           : QStringLiteral("SELECT UserPass, rowid AS RowIdentity FROM setup "
+                                            "WHERE COALESCE(UserName, '') = :user"));
     SQLQuery23->setParam(QStringLiteral("user"), user);
     SQLQuery23->open();
     for (bool more = !SQLQuery23->isEmpty(); more; more = !SQLQuery23->eof()) {
-        if (PasswordHash::verify(password, SQLQuery23->field(QStringLiteral("UserPass"))))
-            return true;
+        if (PasswordHash::verify(password, SQLQuery23->field(QStringLiteral("UserPass")))) {
+            Account account;
+            account.user = user;
+            account.rowKey = SQLQuery23->value(QStringLiteral("RowIdentity"));
+            if (roles) {
+                account.role = Account::roleOf(SQLQuery23->field(QStringLiteral("Role")));
+                account.seesSsn =
+                    SQLQuery23->field(QStringLiteral("SeesSSN")) != QLatin1String("0");
+            }
+            return account;
+        }
         SQLQuery23->next();
     }
-    return false;
+    return std::nullopt;
 }
 
 void LoginWindow::logIn() {
@@ -193,13 +224,25 @@ void LoginWindow::logIn() {
     // so the clerk need not restart the program once it is back; a failure says why.
     if (!m_connection.isOpen())
         openConnection();
-    if (!credentialsPass(edtUsername->text(), edtPassword->text())) {
+    const std::optional<Account> account =
+        credentialsPass(edtUsername->text(), edtPassword->text());
+    if (!account) {
         messages.inform(QStringLiteral("Invalid Username or Password. Please try again."));
         messages.inform(QStringLiteral("Check if CAPS LOCK is on - Case Sensisitve"));
         edtPassword->clear();
         edtPassword->setFocus();
         return;
     }
+    if (m_admission) {
+        const QString refusal = m_admission(*account);
+        if (!refusal.isEmpty()) {
+            messages.inform(refusal);
+            edtPassword->clear();
+            edtPassword->setFocus();
+            return;
+        }
+    }
+    m_account = *account;
     edtPassword->clear();
     edtUsername->clear();
     edtUsername->setFocus();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "store/Account.h"
 #include "store/Connection.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct Environment;
 class Dataset;
@@ -25,6 +27,13 @@ public:
     // Called after a successful log-in, once this window is hidden.
     void setOnLoggedIn(std::function<void()> onLoggedIn) { m_onLoggedIn = std::move(onLoggedIn); }
     Connection& connection() { return m_connection; }
+    // The account of the last successful log-in.
+    const Account& account() const { return m_account; }
+    // Decides whether an account whose password passed may log in: empty to let it, else the
+    // message that refuses it. Unset, every such account may.
+    void setAdmission(std::function<QString(const Account&)> admission) {
+        m_admission = std::move(admission);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,10 +45,13 @@ private:
     void buildControls();
     // Opens the window's connection and makes its transaction active.
     void openConnection();
+    // Brings an older database up to date before this window reads from it.
+    void upgradeDatabase();
     void togglePasswordShown();
     void logIn();
     void cancel();
-    bool credentialsPass(const QString& user, const QString& password);
+    // The account whose user name and password these are, or none.
+    std::optional<Account> credentialsPass(const QString& user, const QString& password);
 
     Environment& m_env;
     Connection m_connection{Connection::Mode::Explicit};
@@ -50,4 +62,6 @@ private:
     QPushButton* btnLogin = nullptr;
     QPushButton* CancelLogin = nullptr;
     std::function<void()> m_onLoggedIn;
+    std::function<QString(const Account&)> m_admission;
+    Account m_account;
 };

@@ -9,6 +9,7 @@
 #include "related/DisciplineTab.h"
 #include "related/HistoryTab.h"
 #include "reporting/ReportsTab.h"
+#include "store/SchemaUpgrade.h"
 #include "ui/ErrorGuard.h"
 #include "ui/GridExport.h"
 #include "ui/IdleTimer.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStatusBar>
 
 MainWindow::MainWindow(Environment& environment, QWidget* parent)
     : QMainWindow(parent)
@@ -32,6 +34,19 @@ MainWindow::MainWindow(Environment& environment, QWidget* parent)
     if (environment.files)
         GridExport::addToGrids(this, *environment.files, m_ws.messages);
     buildMenu();
+    lblAccount = new QLabel(this);
+    lblAccount->setObjectName(QStringLiteral("lblAccount"));
+    statusBar()->addWidget(lblAccount);
+    m_ws.accountChanged.push_back([this] { showAccount(); });
+}
+
+void MainWindow::showAccount() {
+    const Account& account = m_ws.account();
+    lblAccount->setText(account.loggedInText());
+    const bool administrator = account.isAdministrator();
+    actionRestoreBackup->setEnabled(administrator);
+    actionRestoreBackup->setToolTip(
+        administrator ? QString() : QStringLiteral("An Administrator restores backups."));
 }
 
 MainWindow::~MainWindow() = default;
@@ -89,6 +104,7 @@ void MainWindow::runCreationSteps() {
         m_ws.connection.setDatabasePath(m_ws.env.databasePath());
     m_ws.connection.setServer(m_ws.env.settings.server);
     m_ws.connection.open();
+    SchemaUpgrade::run(m_ws.connection);
     m_ws.connection.startTransaction();
     m_ws.commit();
 

@@ -8,6 +8,7 @@
 
 class IdleTimer;
 class QAction;
+class QLabel;
 class QMenu;
 class PageControl;
 class TabPage;
@@ -34,6 +35,7 @@ public:
     QAction* actionBackUpNow;
     QAction* actionRestoreBackup;
     QAction* actionCheckDatabase;
+    QLabel* lblAccount; // in the status bar: who is logged in, and their role
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -43,6 +45,7 @@ private:
     void buildMenu();
     void runCreationSteps();
     void onPageChosen(int index);
+    void showAccount();
     // The shutdown sequence; false when closing the database failed.
     bool shutDown();
 

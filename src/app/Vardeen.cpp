@@ -47,6 +47,7 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
             m_main->runCreationHandler();
             m_mainUnopened = !m_main->workspace().connection.isOpen();
         }
+        m_main->workspace().setAccount(m_login->account());
         m_main->show();
         m_lock->loggedIn();
         m_care->loggedIn();

@@ -3,6 +3,7 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeSearch.h"
 #include "store/DateText.h"
+#include "store/SchemaUpgrade.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/NamedControls.h"
@@ -521,6 +522,7 @@ void EmployeeTab::openDataConnection() {
             connection.close();
         connection.setDatabasePath(m_ws.env.settings.alternateDatabasePath);
         connection.open();
+        SchemaUpgrade::run(connection);
         edMess->setText(QStringLiteral("Connection = OK!"));
     } catch (const std::exception& e) {
         edMess->setText(QString::fromUtf8(e.what()));

@@ -2,6 +2,7 @@
 
 #include "store/DbError.h"
 #include "store/Schema.h"
+#include "store/SchemaUpgrade.h"
 #include "store/SqliteStatement.h"
 
 #include <QDir>
@@ -165,11 +166,15 @@ QString restoreProblem(const QString& path) {
     for (const auto& [table, columns] : expectedTables()) {
         const QStringList present =
             file.column(QStringLiteral("SELECT name FROM pragma_table_info(?)"), table);
+        // An older program's backup lacks what opening it adds.
+        if (present.isEmpty() && SchemaUpgrade::addsTable(table))
+            continue;
         if (present.isEmpty())
             return QStringLiteral("%1 is not a Vardeen database: it has no table %2.")
                 .arg(name, table);
         for (const QString& column : columns)
-            if (!present.contains(column, Qt::CaseInsensitive))
+            if (!present.contains(column, Qt::CaseInsensitive) &&
+                !SchemaUpgrade::addsColumn(table, column))
                 return QStringLiteral("%1 is not a Vardeen database: its table %2 has no column "
                                       "%3.")
                     .arg(name, table, column);

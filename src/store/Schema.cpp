@@ -34,8 +34,8 @@ void Schema::createDatabase(const QString& path, const QString& adminUser,
         connection.check(sqlite3_exec(connection.handle(), kSql, nullptr, nullptr, nullptr));
         Dataset statement(connection, QStringLiteral("create"));
         statement.setSql(QStringLiteral("INSERT INTO Setup (UserID, RealName, JobTitle, UserName, "
-                                        "UserPass) VALUES ('1', 'Administrator', "
-                                        "'Administrator', :user, :pass)"));
+                                        "UserPass, Role, SeesSSN) VALUES ('1', 'Administrator', "
+                                        "'Administrator', :user, :pass, 'Administrator', 1)"));
         statement.setParam(QStringLiteral("user"), adminUser);
         statement.setParam(QStringLiteral("pass"), passwordForm);
         statement.execSql();
@@ -178,8 +178,8 @@ void Schema::createServerTables(const ServerSettings& server, const QString& adm
     try {
         beginNewTables(link);
         link.exec(QByteArrayLiteral("INSERT INTO setup (userid, realname, jobtitle, username, "
-                                    "userpass) VALUES ('1', 'Administrator', 'Administrator', "
-                                    "$1, $2)"),
+                                    "userpass, role, seesssn) VALUES ('1', 'Administrator', "
+                                    "'Administrator', $1, $2, 'Administrator', 1)"),
                   {adminUser, passwordForm});
         link.exec(QByteArrayLiteral(
             "INSERT INTO timer (shutofftime, autoshutoff) VALUES (1800000, 'True')"));

@@ -235,6 +235,8 @@ QString keyColumn(const QString& table) {
         return QStringLiteral("recordnum");
     if (lower == QLatin1String("attendance"))
         return QStringLiteral("queryid");
+    if (lower == QLatin1String("changelog"))
+        return QStringLiteral("seq");
     return rowKeyName();
 }
 

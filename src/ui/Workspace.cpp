@@ -31,3 +31,16 @@ void Workspace::reopenEmployeeLists() {
         list.open();
     }
 }
+
+void Workspace::setAccount(const Account& account) {
+    m_account = account;
+    for (const auto& step : accountChanged)
+        step();
+}
+
+bool Workspace::administratorOrRefuse(const QString& refusal) const {
+    if (m_account.isAdministrator())
+        return true;
+    messages.inform(refusal);
+    return false;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Account.h"
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "ui/CurrentEmployee.h"
@@ -51,6 +52,14 @@ public:
         m_employee.setId(id, copies);
     }
 
+    // The account logged in at this desk: set by each log-in, read again when its row changes.
+    const Account& account() const { return m_account; }
+    void setAccount(const Account& account);
+    // Steps that follow the account (what it may do, the status bar), run by setAccount.
+    std::vector<std::function<void()>> accountChanged;
+    // Whether the account logged in is an Administrator; if not, the clerk is told refusal.
+    bool administratorOrRefuse(const QString& refusal) const;
+
     // Steps other features add to every tab change, before the tab's loading step.
     std::vector<std::function<void()>> tabChangePrologue;
 
@@ -74,5 +83,6 @@ private:
     std::vector<TabPage*> m_tabs;
     std::array<std::unique_ptr<Dataset>, kQueryCount - kFirstQuery + 1> m_queries;
     CurrentEmployee m_employee;
+    Account m_account;
     QHash<int, QLineEdit*> m_idBoxes;
 };

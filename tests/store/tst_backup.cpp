@@ -8,6 +8,8 @@
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "store/PasswordHash.h"
+#include "support/Clerk.h"
 #include "support/TestProgram.h"
 #include "ui/PageControl.h"
 #include "ui/RadioGroup.h"
@@ -162,6 +164,7 @@ private slots:
     void damagedFileIsCaughtAtStartAndNotWritten();
     void damagedFileOffersTheNewestSoundBackup();
     void checkDatabaseShowsTheResult();
+    void aClerkIsNotOfferedARestore();
     void careFollowsTheFileInUse_data();
     void careFollowsTheFileInUse();
     void damageOfTheOwnFileStaysWithIt();
@@ -674,6 +677,37 @@ void BackupTest::checkDatabaseShowsTheResult() {
     QVERIFY(program.messages.texts().first().contains(
         backupName(program.clock.moment) + QStringLiteral(", taken 06/01/2024 12:00:00.")));
     QVERIFY(!main.workspace().connection.writeRefusal().isEmpty());
+}
+
+// A Clerk may not restore, so the damage report names the backup and sends them to an
+// Administrator instead of offering it; the file stays as it is.
+void BackupTest::aClerkIsNotOfferedARestore() {
+    TestProgram program;
+    program.createDatabase();
+    addStaff(program, 300);
+    program.exec(QStringLiteral("INSERT INTO Setup (UserID, RealName, UserName, UserPass, Role, "
+                                "SeesSSN) VALUES ('9', 'J Smith', 'jsmith', ?, 'Clerk', 0)"),
+                 {PasswordHash::hash(QStringLiteral("jsmith-pw"), 1000)});
+    Clerk clerk(program);
+    program.start().show();
+    clerk.main = &program.program().mainWindow();
+    clerk.ws = &clerk.main->workspace();
+    QVERIFY(clerk.logIn(QStringLiteral("jsmith"), QStringLiteral("jsmith-pw")));
+    program.program().waitForBackgroundWork();
+    clerk.ws->commit();
+    damageEmployeePage(program.databasePath());
+    const QByteArray damaged = fileHash(program.databasePath());
+    program.messages.clear();
+    program.messages.answers = {true};
+    trigger(*clerk.main, QStringLiteral("actionCheckDatabase"));
+
+    QCOMPARE(program.messages.entries.size(), 1);
+    QCOMPARE(program.messages.entries.first().kind, RecordingMessages::Kind::Info);
+    QVERIFY(program.messages.texts().first().contains(
+        backupName(program.clock.moment) +
+        QStringLiteral(", taken 06/01/2024 12:00:00.\n\nAsk an Administrator to restore it.")));
+    QCOMPARE(fileHash(program.databasePath()), damaged);
+    QVERIFY(!clerk.ws->connection.writeRefusal().isEmpty());
 }
 
 void BackupTest::careFollowsTheFileInUse_data() {

@@ -11,6 +11,8 @@
 #include "ui/DatasetModel.h"
 #include "ui/PageControl.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,6 +103,14 @@ private:
     bool m_released = false;
 };
 
+constexpr int kRoleColumn = 4;
+constexpr int kSeesColumn = 5;
+
+QString rolesAndSight(TestProgram& program) {
+    return program.joined(QStringLiteral(
+        "SELECT UserName || ' ' || Role || ' ' || SeesSSN FROM Setup ORDER BY rowid"));
+}
+
 bool logsIn(TestProgram& program, const QString& user, const QString& password) {
     program.stop();
     program.start().show();
@@ -126,6 +136,11 @@ private slots:
     void deleteAccount_data();
     void deleteAccount();
     void deleteRepeatedAfterBusy();
+    void addAccountStoresRoleAndSight_data();
+    void addAccountStoresRoleAndSight();
+    void gridEditsRoleAndSight();
+    void lastAdministratorIsKept_data();
+    void lastAdministratorIsKept();
 };
 
 void SetupTabTest::panelsFollowTheButtons_data() {
@@ -284,7 +299,8 @@ void SetupTabTest::gridPasswordIsHashedAndNeverShown() {
     for (int column = 0; column < model->columnCount(); ++column)
         if (!grid->isColumnHidden(column))
             titles << model->headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(titles, (QStringList{"UserID", "RealName", "UserName", "UserPass"}));
+    QCOMPARE(titles,
+             (QStringList{"UserID", "RealName", "UserName", "UserPass", "Role", "SeesSSN"}));
     auto passwordsHidden = [&] {
         for (int row = 0; row < model->rowCount(); ++row)
             for (int role : {Qt::DisplayRole, Qt::EditRole})
@@ -483,6 +499,123 @@ void SetupTabTest::deleteRepeatedAfterBusy() {
              QStringList{QStringLiteral("Are you sure you want to delete this record?")});
     QCOMPARE(userNames(program), QStringLiteral("admin,u3"));
     QCOMPARE(tab.DBGrid9->model()->rowCount(), 2);
+}
+
+void SetupTabTest::addAccountStoresRoleAndSight_data() {
+    QTest::addColumn<int>("role"); // item of cmbRole chosen, -1: as the panel opens
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("as the panel opens") << -1 << false << "dcruz Clerk 0";
+    QTest::newRow("clerk who sees") << 1 << true << "dcruz Clerk 1";
+    QTest::newRow("administrator") << 0 << false << "dcruz Administrator 0";
+    QTest::newRow("administrator who sees") << 0 << true << "dcruz Administrator 1";
+}
+
+void SetupTabTest::addAccountStoresRoleAndSight() {
+    QFETCH(int, role);
+    QFETCH(bool, check);
+    QFETCH(QString, stored);
+    TestProgram program;
+    program.createDatabase();
+    SetupTab& tab = openSetupTab(program);
+    QTest::mouseClick(tab.btnOpenAddNewPass, Qt::LeftButton);
+    QCOMPARE(tab.cmbRole->currentText(), QStringLiteral("Clerk"));
+    QVERIFY(!tab.chkSeesSSN->isChecked());
+    tab.edtUserName->setText(QStringLiteral("dcruz"));
+    if (role >= 0)
+        tab.cmbRole->setCurrentIndex(role);
+    if (check)
+        QTest::mouseClick(tab.chkSeesSSN, Qt::LeftButton, {},
+                          QPoint(4, tab.chkSeesSSN->height() / 2));
+    QTest::mouseClick(tab.btnAddNewPass, Qt::LeftButton);
+    QCOMPARE(program.messages.texts(), QStringList{"New User and Password Added For Real Name"});
+    QCOMPARE(rolesAndSight(program), "admin Administrator 1," + stored);
+}
+
+// Role is chosen and SeesSSN checked in the grid's cells, saved with CHANGE SELECTED CELL.
+void SetupTabTest::gridEditsRoleAndSight() {
+    TestProgram program;
+    program.createDatabase();
+    addAccounts(program, {QStringLiteral("2")});
+    program.exec(QStringLiteral("UPDATE Setup SET Role = 'Clerk', SeesSSN = 0 WHERE UserID = '2'"));
+    SetupTab& tab = openSetupTab(program);
+    QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
+    DataGrid* grid = tab.DBGrid9;
+    QCOMPARE(Clerk::gridRow(grid, 1).mid(kRoleColumn, 2), (QStringList{"Clerk", "0"}));
+
+    auto openCell = [grid](int row, int column) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    openCell(1, kRoleColumn);
+    auto* choice = grid->viewport()->findChild<QComboBox*>(QStringLiteral("ChoiceCellEditor"));
+    QVERIFY(choice);
+    QCOMPARE(choice->currentText(), QStringLiteral("Clerk"));
+    choice->setCurrentText(QStringLiteral("Administrator"));
+    QTest::keyClick(choice, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    openCell(1, kSeesColumn);
+    auto* check = grid->viewport()->findChild<QCheckBox*>(QStringLiteral("CheckCellEditor"));
+    QVERIFY(check);
+    QVERIFY(!check->isChecked());
+    QTest::keyClick(check, Qt::Key_Space);
+    QTest::keyClick(check, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(rolesAndSight(program), QStringLiteral("admin Administrator 1,u2 Clerk 0"));
+
+    QTest::mouseClick(tab.ChangePass, Qt::LeftButton);
+    QCOMPARE(program.messages.texts(), QStringList());
+    QCOMPARE(rolesAndSight(program), QStringLiteral("admin Administrator 1,u2 Administrator 1"));
+    QCOMPARE(Clerk::gridRow(grid, 1).mid(kRoleColumn, 2), (QStringList{"Administrator", "1"}));
+}
+
+void SetupTabTest::lastAdministratorIsKept_data() {
+    QTest::addColumn<QString>("otherRole"); // of the second account, u2
+    QTest::addColumn<bool>("remove");       // delete the administrator, else make it a Clerk
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("delete the last") << "Clerk" << true << true;
+    QTest::newRow("demote the last") << "Clerk" << false << true;
+    QTest::newRow("delete one of two") << "Administrator" << true << false;
+    QTest::newRow("demote one of two") << "Administrator" << false << false;
+}
+
+void SetupTabTest::lastAdministratorIsKept() {
+    QFETCH(QString, otherRole);
+    QFETCH(bool, remove);
+    QFETCH(bool, refused);
+    TestProgram program;
+    program.createDatabase();
+    addAccounts(program, {QStringLiteral("2")});
+    program.exec(QStringLiteral("UPDATE Setup SET Role = ? WHERE UserID = '2'"), {otherRole});
+    const QString before = rolesAndSight(program);
+    SetupTab& tab = openSetupTab(program);
+    QTest::mouseClick(tab.btnOpenPassChange, Qt::LeftButton);
+    if (remove) {
+        Clerk(program).pickRow(tab.DBGrid9, 0, 0);
+        program.messages.answers = {true};
+        QTest::mouseClick(tab.DeletePass, Qt::LeftButton);
+    } else {
+        QVERIFY(tab.DBGrid9->model()->setData(tab.DBGrid9->model()->index(0, kRoleColumn),
+                                              QStringLiteral("Clerk")));
+        QTest::mouseClick(tab.ChangePass, Qt::LeftButton);
+    }
+    QStringList messages;
+    if (remove)
+        messages << QStringLiteral("Are you sure you want to delete this record?");
+    if (refused) {
+        messages << QStringLiteral("The last Administrator cannot be deleted or made a Clerk: "
+                                   "make another login an Administrator first. Nothing was "
+                                   "changed.");
+        QCOMPARE(program.messages.texts(), messages);
+        QCOMPARE(rolesAndSight(program), before);
+        QCOMPARE(Clerk::gridColumn(tab.DBGrid9, kRoleColumn),
+                 (QStringList{"Administrator", otherRole}));
+        return;
+    }
+    QCOMPARE(program.messages.texts(), messages);
+    QCOMPARE(rolesAndSight(program), remove ? QStringLiteral("u2 Administrator 1")
+                                            : QStringLiteral("admin Clerk 1,u2 Administrator 1"));
 }
 
 QTEST_MAIN(SetupTabTest)
