@@ -34,6 +34,8 @@ public:
     QAction* actionBackUpNow;
     QAction* actionRestoreBackup;
     QAction* actionCheckDatabase;
+    QAction* actionVerifyChangeLog;
+    QAction* actionChangeLog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -42,6 +44,13 @@ private:
     void buildTabs();
     void buildMenu();
     void runCreationSteps();
+    // "Verify Change Log": whether the log is whole, or its first row that does not match.
+    void verifyChangeLog();
+    // "Change Log…": every change, for those who may read it.
+    void showChangeLog();
+    // Whether the account logged in may read the whole change log. Administrators only, once
+    // accounts have roles; until then every account may.
+    bool mayReadWholeChangeLog() const;
     void onPageChosen(int index);
     // The shutdown sequence; false when closing the database failed.
     bool shutDown();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
 Vardeen::Vardeen(Environment environment, bool loadSettings)
@@ -38,7 +39,10 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     if (m_refusal.isEmpty())
         m_main->runCreationHandler();
     m_mainUnopened = !m_main->workspace().connection.isOpen();
+    followUserName();
     m_login->setOnLoggedIn([this] {
+        recordAs(m_clearedUser);
+        m_clearedUser.clear();
         // The database could not be reached at start; the log-in reached it, so the main
         // window gets its start state now (and a file its start check) instead of failing
         // every action.
@@ -61,6 +65,25 @@ Vardeen::~Vardeen() {
     m_login.reset();
     if (m_env.databaseFollowsClock)
         DatabaseClock::setSource({});
+}
+
+void Vardeen::followUserName() {
+    // The login window clears its boxes before it reports a log-in, so the name checked is
+    // the one the box held when it was cleared.
+    auto* box = m_login->findChild<QLineEdit*>(QStringLiteral("edtUsername"));
+    if (!box)
+        return;
+    QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString& text) {
+        if (text.isEmpty())
+            m_clearedUser = m_typedUser;
+        m_typedUser = text;
+    });
+}
+
+void Vardeen::recordAs(const QString& account) {
+    m_main->workspace().connection.setRecorder(ChangeLog::Recorder{account, [clock = m_env.clock] {
+                                                                       return clock->now();
+                                                                   }});
 }
 
 void Vardeen::waitForBackgroundWork() {
