@@ -5,6 +5,7 @@
 #include "store/DbError.h"
 #include "store/RowCursor.h"
 
+#include <QLocale>
 #include <utility>
 
 namespace {
@@ -45,7 +46,7 @@ QVariant loggedText(const QVariant& value) {
         return QStringLiteral("(%1 bytes)").arg(value.toByteArray().size());
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 17);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     default:
         return value.toString();
     }

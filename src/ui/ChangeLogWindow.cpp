@@ -16,6 +16,10 @@
 
 namespace {
 
+// Seq is never NULL, so where NULLs go changes nothing; said so, a server reads its key's index
+// backwards for it, as the file does, instead of sorting.
+const QString kNewestFirst = QStringLiteral(" ORDER BY Seq DESC NULLS FIRST");
+
 const QString kColumns = QStringLiteral(
     "Seq, At, UserName, Action, TableName, RecordKey, IDNumber, Field, Before, After");
 
@@ -103,8 +107,8 @@ void ChangeLogWindow::titleColumns() {
 
 QString ChangeLogWindow::employeeSql() {
     // The index on (IDNumber, Seq) finds the employee's rows and gives them newest first.
-    return QStringLiteral("SELECT %1 FROM ChangeLog WHERE IDNumber = :id ORDER BY Seq DESC")
-        .arg(kColumns);
+    return QStringLiteral("SELECT %1 FROM ChangeLog WHERE IDNumber = :id").arg(kColumns) +
+           kNewestFirst;
 }
 
 QString ChangeLogWindow::wholeSql(bool from, bool to, bool account, bool employee) {
@@ -117,10 +121,11 @@ QString ChangeLogWindow::wholeSql(bool from, bool to, bool account, bool employe
         where << QStringLiteral("UserName = :account");
     if (employee)
         where << QStringLiteral("IDNumber = :employee");
-    return QStringLiteral("SELECT %1 FROM ChangeLog%2 ORDER BY Seq DESC")
-        .arg(kColumns, where.isEmpty()
-                           ? QString()
-                           : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    return QStringLiteral("SELECT %1 FROM ChangeLog%2")
+               .arg(kColumns, where.isEmpty() ? QString()
+                                              : QStringLiteral(" WHERE ") +
+                                                    where.join(QStringLiteral(" AND "))) +
+           kNewestFirst;
 }
 
 void ChangeLogWindow::showChanges() {

@@ -9,6 +9,7 @@
 #include "store/Dataset.h"
 #include "store/DateText.h"
 #include "support/Clerk.h"
+#include "support/QueryPlans.h"
 #include "ui/ChangeLogWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
@@ -295,6 +296,23 @@ void RecordingTest::employeeChangeLogNewestFirst() {
     QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 8), (QStringList{"Raymond", "Lee"}));
     QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 9), (QStringList{"Reed", "Raymond"}));
     window->close();
+
+    // The employee's rows come from the index on (IDNumber, Seq), in its order; the whole log
+    // from the key, in its order.
+    const auto plan = [&p](const QString& sql) {
+        return (TestProgram::onServer()
+                    ? serverQueryPlan(p.program.server(), sql, QStringLiteral("1001"))
+                    : queryPlan(p.ws->connection.handle(), sql))
+            .join(QStringLiteral("; "));
+    };
+    const QString employee = plan(ChangeLogWindow::employeeSql());
+    QVERIFY2(employee.contains(QLatin1String("ChangeLogEmployee"), Qt::CaseInsensitive),
+             qPrintable(employee));
+    const QString whole = plan(ChangeLogWindow::wholeSql(false, false, false, false));
+    for (const QString& steps : {employee, whole})
+        QVERIFY2(!steps.contains(QLatin1String("TEMP B-TREE")) &&
+                     !steps.contains(QLatin1String("Sort")),
+                 qPrintable(steps));
 }
 
 void RecordingTest::wholeChangeLogFilters() {
