@@ -425,7 +425,7 @@ QList<Action> makeActions(int employees) {
     a.append({QStringLiteral("Employee: close the Change Log"),
               [](Session& s, int) { s.closeWindow(QStringLiteral("EmployeeChangeLogWindow")); },
               {}});
-    a.append({QStringLiteral("Database: Change Log…"),
+    a.append({QStringLiteral("Database: the whole Change Log"),
               [](Session& s, int) { s.trigger(QStringLiteral("actionChangeLog")); },
               {{ChangeLogWindow::wholeSql(false, false, false, false), {}, 64}}});
     a.append({QStringLiteral("Database: close the Change Log"),

@@ -194,7 +194,6 @@ void Session::closeWindow(const QString& name) {
             window->close();
             return;
         }
-    missing(name);
 }
 
 void Session::answerFileChoice(const QString& path) {

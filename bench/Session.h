@@ -46,7 +46,8 @@ public:
     // Whether the main window's writes are recorded in the change log (they are after the
     // log-in); off, the same write runs without its log rows.
     void setRecording(bool on);
-    // Closes the window of ours with that objectName; throws when none is shown.
+    // Closes the shown window of ours with that objectName, if any (the empty database shows
+    // no employee, so no employee's change log opens).
     void closeWindow(const QString& name);
     // The file the next file choice answers with.
     void answerFileChoice(const QString& path);
