@@ -5,6 +5,7 @@
 #include "eeo/EeoClasses.h"
 #include "reporting/ReportQueries.h"
 #include "store/Backup.h"
+#include "ui/ChangeLogWindow.h"
 
 #include <QDate>
 #include <QDir>
@@ -394,6 +395,20 @@ QList<Action> makeActions(int employees) {
                 {QStringLiteral("Ames"), employees}},
                firstRowOfAll(),
                firstRowOfAll()}});
+    // The same write without its change log rows, beside the one above: the log may cost it at
+    // most a fifth more.
+    a.append({QStringLiteral("Add New or Edit: Write Changes, not recorded"),
+              [](Session& s, int run) {
+                  s.setRecording(false);
+                  s.setText(QStringLiteral("City"), QStringLiteral("Boone %1").arg(run));
+                  s.click(QStringLiteral("Post"));
+                  s.setRecording(true);
+              },
+              {{QStringLiteral("SELECT * FROM Employee WHERE RecordNum = ?"), {employees}},
+               {QStringLiteral("UPDATE \"Employee\" SET \"City\" = ? WHERE rowid = ?"),
+                {QStringLiteral("Boone"), employees}},
+               firstRowOfAll(),
+               firstRowOfAll()}});
 
     // Back to the "Employee" tab: Get Last made the last employee current.
     a.append({QStringLiteral("Employee: loading step"),
@@ -403,6 +418,19 @@ QList<Action> makeActions(int employees) {
                 {QString::number(100000 + employees)}},
                firstRowOfAll(),
                firstRowOfAll()}});
+    // The shown employee's change log among a million rows, and the whole log's first screen.
+    a.append({QStringLiteral("Employee: Change Log"),
+              [](Session& s, int) { s.click(QStringLiteral("btnChangeLog")); },
+              {{ChangeLogWindow::employeeSql(), {QString::number(100000 + employees)}}}});
+    a.append({QStringLiteral("Employee: close the Change Log"),
+              [](Session& s, int) { s.closeWindow(QStringLiteral("EmployeeChangeLogWindow")); },
+              {}});
+    a.append({QStringLiteral("Database: the whole Change Log"),
+              [](Session& s, int) { s.trigger(QStringLiteral("actionChangeLog")); },
+              {{ChangeLogWindow::wholeSql(false, false, false, false), {}, 64}}});
+    a.append({QStringLiteral("Database: close the Change Log"),
+              [](Session& s, int) { s.closeWindow(QStringLiteral("ChangeLogWindow")); },
+              {}});
     // Its list holds every employee again: all of them into a spreadsheet file.
     a.append({QStringLiteral("Employee: export all employees to CSV"),
               [](Session& s, int) {

@@ -16,6 +16,8 @@ struct BenchSize : DemoSize {
         exactCounts = true;
         numberedNames = true;
     }
+    // Change log rows, spread over the employees in turn, chained as the program writes them.
+    int changeLogRows = 1000000;
 };
 
 // Creates the database file at path; no employees gives the initial state.

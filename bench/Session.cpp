@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "app/LoginWindow.h"
+#include "app/MainWindow.h"
 #include "app/Vardeen.h"
 #include "reporting/ReportOutput.h"
 #include "store/Settings.h"
@@ -178,6 +179,21 @@ int Session::takePdfPages() {
 
 void Session::trigger(const QString& action) {
     control<QAction>(action)->trigger();
+}
+
+void Session::setRecording(bool on) {
+    Connection& connection = m_program->mainWindow().workspace().connection;
+    if (!on && connection.recorder())
+        m_recorder = *connection.recorder();
+    connection.setRecorder(on ? m_recorder : std::nullopt);
+}
+
+void Session::closeWindow(const QString& name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible()) {
+            window->close();
+            return;
+        }
 }
 
 void Session::answerFileChoice(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChangeLog.h"
 #include "store/Dataset.h"
 #include "ui/Environment.h"
 #include "ui/RecordNavigator.h"
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class Vardeen;
 
@@ -41,6 +43,12 @@ public:
     void clickGridRow(const QString& grid, int row);
     // A menu command of the main window, by its action's name.
     void trigger(const QString& action);
+    // Whether the main window's writes are recorded in the change log (they are after the
+    // log-in); off, the same write runs without its log rows.
+    void setRecording(bool on);
+    // Closes the shown window of ours with that objectName, if any (the empty database shows
+    // no employee, so no employee's change log opens).
+    void closeWindow(const QString& name);
     // The file the next file choice answers with.
     void answerFileChoice(const QString& path);
     QString databasePath() const { return m_environment.databasePath(); }
@@ -67,4 +75,5 @@ private:
     SystemClock m_clock;
     Environment m_environment;
     std::unique_ptr<Vardeen> m_program;
+    std::optional<ChangeLog::Recorder> m_recorder;
 };

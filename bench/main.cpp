@@ -453,6 +453,21 @@ int runParent(const QStringList& args) {
             std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |%s\n", name.constData(), ms,
                         "-", "-", peak, growth, within);
     }
+    // A record write with its change log rows beside the same write without them.
+    const auto medianOf = [&](const QString& name) {
+        for (int i = 0; i < actions.size(); ++i)
+            if (actions[i].name == name && !full.ms[i].empty())
+                return median(full.ms[i]);
+        return 0.0;
+    };
+    const double recorded = medianOf(QStringLiteral("Add New or Edit: Write Changes"));
+    const double unrecorded =
+        medianOf(QStringLiteral("Add New or Edit: Write Changes, not recorded"));
+    if (recorded > 0 && unrecorded > 0)
+        std::printf("\nWrite Changes with its change log rows: %.2f ms; without them: %.2f ms; "
+                    "%.2f times (at most 1.2: %s).\n",
+                    recorded, unrecorded, recorded / unrecorded,
+                    recorded <= 1.2 * unrecorded ? "yes" : "NO");
     for (const auto& [action, pages] : full.pdfPages) {
         const double seconds = median(full.ms[action]) / 1000;
         std::printf("\n%s: %d pages in %.2f s, %.0f pages per second (the whole action: query, "

@@ -9,7 +9,9 @@
 #include "related/DisciplineTab.h"
 #include "related/HistoryTab.h"
 #include "reporting/ReportsTab.h"
+#include "store/ChangeLog.h"
 #include "store/SchemaUpgrade.h"
+#include "ui/ChangeLogWindow.h"
 #include "ui/ErrorGuard.h"
 #include "ui/GridExport.h"
 #include "ui/IdleTimer.h"
@@ -47,6 +49,9 @@ void MainWindow::showAccount() {
     actionRestoreBackup->setEnabled(administrator);
     actionRestoreBackup->setToolTip(
         administrator ? QString() : QStringLiteral("An Administrator restores backups."));
+    actionChangeLog->setEnabled(administrator);
+    actionChangeLog->setToolTip(
+        administrator ? QString() : QStringLiteral("An Administrator reads the whole change log."));
 }
 
 MainWindow::~MainWindow() = default;
@@ -87,6 +92,40 @@ void MainWindow::buildMenu() {
     menuDatabase->addSeparator();
     actionCheckDatabase =
         add(QStringLiteral("Check Database"), QStringLiteral("actionCheckDatabase"));
+    menuDatabase->addSeparator();
+    actionChangeLog = add(QStringLiteral("Change Log…"), QStringLiteral("actionChangeLog"));
+    actionVerifyChangeLog =
+        add(QStringLiteral("Verify Change Log"), QStringLiteral("actionVerifyChangeLog"));
+    connectGuarded(actionChangeLog, &QAction::triggered, this, m_ws.messages,
+                   [this](bool) { showChangeLog(); });
+    connectGuarded(actionVerifyChangeLog, &QAction::triggered, this, m_ws.messages,
+                   [this](bool) { verifyChangeLog(); });
+}
+
+void MainWindow::verifyChangeLog() {
+    const ChangeLog::Verdict verdict = ChangeLog::verify(m_ws.connection);
+    if (!verdict.firstBreak) {
+        m_ws.messages.inform(
+            QStringLiteral("The change log is whole: %1 rows checked.").arg(verdict.rowsRead));
+        return;
+    }
+    m_ws.messages.error(QStringLiteral("The change log is not whole. Row %1 does not match: %2.")
+                            .arg(verdict.firstBreak->seq)
+                            .arg(verdict.firstBreak->reason));
+}
+
+bool MainWindow::mayReadWholeChangeLog() const {
+    return m_ws.account().isAdministrator();
+}
+
+void MainWindow::showChangeLog() {
+    if (!mayReadWholeChangeLog()) {
+        m_ws.messages.inform(
+            QStringLiteral("Only an Administrator can read the whole change log."));
+        return;
+    }
+    auto* window = new ChangeLogWindow(m_ws, this);
+    window->show();
 }
 
 void MainWindow::runCreationHandler() {

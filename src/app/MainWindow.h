@@ -35,6 +35,8 @@ public:
     QAction* actionBackUpNow;
     QAction* actionRestoreBackup;
     QAction* actionCheckDatabase;
+    QAction* actionVerifyChangeLog;
+    QAction* actionChangeLog;
     QLabel* lblAccount; // in the status bar: who is logged in, and their role
 
 protected:
@@ -44,6 +46,12 @@ private:
     void buildTabs();
     void buildMenu();
     void runCreationSteps();
+    // "Verify Change Log": whether the log is whole, or its first row that does not match.
+    void verifyChangeLog();
+    // "Change Log…": every change, for those who may read it.
+    void showChangeLog();
+    // Whether the account logged in may read the whole change log: Administrators only.
+    bool mayReadWholeChangeLog() const;
     void onPageChosen(int index);
     void showAccount();
     // The shutdown sequence; false when closing the database failed.

@@ -38,6 +38,9 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     if (m_refusal.isEmpty())
         m_main->runCreationHandler();
     m_mainUnopened = !m_main->workspace().connection.isOpen();
+    // Changes are recorded as the account logged in, and as the one that ended a lock.
+    m_main->workspace().accountChanged.push_back(
+        [this] { recordAs(m_main->workspace().account().user); });
     m_login->setOnLoggedIn([this] {
         // The database could not be reached at start; the log-in reached it, so the main
         // window gets its start state now (and a file its start check) instead of failing
@@ -62,6 +65,12 @@ Vardeen::~Vardeen() {
     m_login.reset();
     if (m_env.databaseFollowsClock)
         DatabaseClock::setSource({});
+}
+
+void Vardeen::recordAs(const QString& account) {
+    m_main->workspace().connection.setRecorder(ChangeLog::Recorder{account, [clock = m_env.clock] {
+                                                                       return clock->now();
+                                                                   }});
 }
 
 void Vardeen::waitForBackgroundWork() {

@@ -37,6 +37,8 @@ public:
 
 private:
     void createMissingDatabase();
+    // Changes through the main window are recorded as this account's from now on.
+    void recordAs(const QString& account);
 
     Environment m_env;
     std::unique_ptr<DatabaseCare> m_care;
@@ -47,4 +49,5 @@ private:
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<InactivityLock> m_lock;
+    // The box's text, and what it held when it was last cleared (the log-in clears it).
 };

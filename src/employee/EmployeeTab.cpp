@@ -4,6 +4,7 @@
 #include "employee/EmployeeSearch.h"
 #include "store/DateText.h"
 #include "store/SchemaUpgrade.h"
+#include "ui/ChangeLogWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
 #include "ui/NamedControls.h"
@@ -206,6 +207,9 @@ QWidget* EmployeeTab::buildSearchColumn() {
                                         QStringLiteral("Record Search"));
     Emp_Record_Search_Btn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     layout->addWidget(Emp_Record_Search_Btn);
+    btnChangeLog =
+        namedButton(column, QStringLiteral("btnChangeLog"), QStringLiteral("Change Log"));
+    layout->addWidget(btnChangeLog);
 
     Panel8 =
         namedPanel(column, QStringLiteral("Panel8"), PanelStart::Hidden, PanelFill::Transparent);
@@ -293,6 +297,8 @@ void EmployeeTab::connectHandlers() {
         Panel8->hide();
     });
     connectGuarded(EmployeeFind, &QPushButton::clicked, this, messages, [this](bool) { find(); });
+    connectGuarded(btnChangeLog, &QPushButton::clicked, this, messages,
+                   [this](bool) { showChangeLog(); });
     connectGuarded(DBGrid2, &DataGrid::cellClicked, this, messages,
                    [this](int, int) { pickRow(); });
     connectGuarded(DBGrid2Select, &QPushButton::clicked, this, messages,
@@ -527,4 +533,14 @@ void EmployeeTab::openDataConnection() {
     } catch (const std::exception& e) {
         edMess->setText(QString::fromUtf8(e.what()));
     }
+}
+
+void EmployeeTab::showChangeLog() {
+    const QString id = m_ws.employee().record().value(QStringLiteral("idnumber")).toString();
+    if (id.isEmpty()) {
+        m_ws.messages.inform(QStringLiteral("No employee is shown."));
+        return;
+    }
+    auto* window = new ChangeLogWindow(m_ws, id, this);
+    window->show();
 }

@@ -63,7 +63,8 @@ public:
     // The employee list (SQLQuery4): its navigator and the record search.
     RecordNavigator* DBNavigator2;
     QPushButton* Emp_Record_Search_Btn;
-    QFrame* Panel8; // search filter
+    QPushButton* btnChangeLog; // the shown employee's changes
+    QFrame* Panel8;            // search filter
     RadioGroup* RadioGroup3;
     QFrame* Panel7; // search criteria
     QLineEdit* MainSearch;
@@ -79,6 +80,8 @@ signals:
     void shutdownRequested();
 
 private:
+    // The shown employee's changes, in a window of their own.
+    void showChangeLog();
     void buildDisplay();
     QWidget* buildSearchColumn();
     QFrame* buildResultsPanel();

@@ -2,6 +2,8 @@
 
 #include "employee/FieldChecks.h"
 #include "related/EmployeeRow.h"
+#include "store/ChangeLog.h"
+#include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
 #include "store/DbError.h"
@@ -38,11 +40,16 @@ const QList<int> kAgesHidden = {0, 1, 2, 4, 5, 8, 9, 11, 14};
 
 // Whole years on today's date, one less before this year's birthday; a birthday not stored as
 // mm/dd/yyyy gives no age.
-const QString kAgeUpdate = QStringLiteral(
-    "UPDATE Dependent SET ContactAge = CASE WHEN ContactBirthday LIKE '__/__/____' THEN "
-    "CAST(:thisYear - CAST(substr(ContactBirthday, 7, 4) AS INTEGER) - CASE WHEN :todayMonthDay "
-    "< substr(ContactBirthday, 1, 2) || '-' || substr(ContactBirthday, 4, 2) THEN 1 ELSE 0 END "
-    "AS TEXT) END;");
+const QString kAgeRule = QStringLiteral(
+    "CASE WHEN ContactBirthday LIKE '__/__/____' THEN CAST(:thisYear - "
+    "CAST(substr(ContactBirthday, 7, 4) AS INTEGER) - CASE WHEN :todayMonthDay < "
+    "substr(ContactBirthday, 1, 2) || '-' || substr(ContactBirthday, 4, 2) THEN 1 ELSE 0 END AS "
+    "TEXT) END");
+const QString kAgeUpdate =
+    QStringLiteral("UPDATE Dependent SET ContactAge = ") + kAgeRule + QLatin1Char(';');
+// The ages as stored and as the update makes them, for the change log.
+const QString kAgeChanges = QStringLiteral("SELECT rowid AS RecordKey, IDQuery, ContactAge, ") +
+                            kAgeRule + QStringLiteral(" AS NewAge FROM Dependent ORDER BY rowid");
 
 QLineEdit* readOnlyBox(QWidget* parent, const QString& name) {
     QLineEdit* box = namedTextBox(parent, name, name);
@@ -552,10 +559,15 @@ void DependentTab::askDelete() {
 void DependentTab::deleteSelected() {
     if (!m_selected)
         return;
-    Dataset statement(m_ws.connection, QStringLiteral("ContactRemoval"));
-    statement.setSql(QStringLiteral("DELETE FROM Dependent WHERE rowid = :key"));
-    statement.setParam(QStringLiteral("key"), *m_selected);
-    statement.execRowSql();
+    // A record write, so the removal is recorded with it.
+    Dataset row(m_ws.connection, QStringLiteral("ContactRemoval"));
+    openContact(row, *m_selected);
+    if (row.isEmpty()) {
+        row.close();
+        throw DbError(m_ws.connection.changedMeanwhileMessage());
+    }
+    row.remove();
+    row.applyOrDiscard();
     m_ws.commit();
     m_selected.reset();
     m_ws.messages.inform(QStringLiteral("Record For ") + m_selectedName +
@@ -572,10 +584,31 @@ void DependentTab::closeSelection() {
 // --- Ages and the birth date box -------------------------------------------------------------
 
 void DependentTab::updateAges() {
-    Dataset statement(m_ws.connection, QStringLiteral("AgeUpdate"));
-    statement.setSql(kAgeUpdate);
-    ClockDates::bind(statement, m_ws.clock.today());
-    statement.execSql();
+    m_ws.connection.writeTransaction([&] {
+        // Each age the update changes is recorded, read before the update with its rule.
+        Dataset changes(m_ws.connection, QStringLiteral("AgeChanges"));
+        changes.setSql(kAgeChanges);
+        ClockDates::bind(changes, m_ws.clock.today());
+        changes.open();
+        std::vector<ChangeRow> log;
+        for (; !changes.eof(); changes.next()) {
+            const QVariant before = changes.value(QStringLiteral("ContactAge"));
+            const QVariant after = changes.value(QStringLiteral("NewAge"));
+            if (before.isNull() == after.isNull() && before.toString() == after.toString())
+                continue;
+            log.push_back(
+                ChangeLog::changed(QStringLiteral("Dependent"),
+                                   changes.value(QStringLiteral("RecordKey")).toLongLong(),
+                                   changes.field(QStringLiteral("IDQuery")),
+                                   QStringLiteral("ContactAge"), before, after));
+        }
+        changes.close();
+        Dataset statement(m_ws.connection, QStringLiteral("AgeUpdate"));
+        statement.setSql(kAgeUpdate);
+        ClockDates::bind(statement, m_ws.clock.today());
+        statement.execSql();
+        ChangeLog::record(m_ws.connection, std::move(log));
+    });
     m_ws.commit();
     m_ws.messages.inform(
         QStringLiteral("All Dependent Ages Have Been Brought Up-To-Date Based On Todays Date"));

@@ -5,6 +5,9 @@
 #include "store/DbError.h"
 #include "store/RowCursor.h"
 
+#include <QLocale>
+#include <utility>
+
 namespace {
 
 const QString kInsert = QStringLiteral(
@@ -22,9 +25,101 @@ QVariant orNull(const QString& text, bool isNull) {
     return isNull ? QVariant() : QVariant(text);
 }
 
+// The tables and the column naming each one's employee.
+const std::pair<QLatin1String, QLatin1String> kTables[] = {
+    {QLatin1String("Employee"), QLatin1String("IDNumber")},
+    {QLatin1String("Dependent"), QLatin1String("IDQuery")},
+    {QLatin1String("Disipline"), QLatin1String("IDNumber")},
+    {QLatin1String("Attendance"), QLatin1String("EmployeeID")},
+    {QLatin1String("Promotions"), QLatin1String("EmployeeID")},
+    {QLatin1String("EEOC"), QLatin1String("IDNumber")},
+    {QLatin1String("Setup"), QLatin1String()},
+    {QLatin1String("Timer"), QLatin1String()},
+};
+
+// The text a value is logged as: what both engines store in a text column alike.
+QVariant loggedText(const QVariant& value) {
+    if (value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return QStringLiteral("(%1 bytes)").arg(value.toByteArray().size());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return value.toString();
+    }
+}
+
+ChangeRow rowOf(const QString& action, const QString& table, qint64 key, const QString& idNumber) {
+    ChangeRow row;
+    row.action = action;
+    row.table = ChangeLog::tableName(table);
+    row.recordKey = QString::number(key);
+    row.idNumber = idNumber;
+    return row;
+}
+
 } // namespace
 
 namespace ChangeLog {
+
+QString tableName(const QString& table) {
+    for (const auto& [name, column] : kTables)
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+    return table;
+}
+
+QString employeeColumn(const QString& table) {
+    for (const auto& [name, column] : kTables)
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    return QString();
+}
+
+bool recordsTable(const QString& table) {
+    return table.compare(QLatin1String("ChangeLog"), Qt::CaseInsensitive) != 0;
+}
+
+ChangeRow added(const QString& table, qint64 key, const QString& idNumber) {
+    return rowOf(QStringLiteral("added"), table, key, idNumber);
+}
+
+ChangeRow removed(const QString& table, qint64 key, const QString& idNumber) {
+    return rowOf(QStringLiteral("removed"), table, key, idNumber);
+}
+
+ChangeRow changed(const QString& table, qint64 key, const QString& idNumber, const QString& field,
+                  const QVariant& before, const QVariant& after) {
+    ChangeRow row = rowOf(QStringLiteral("changed"), table, key, idNumber);
+    row.field = field;
+    if (row.table == QLatin1String("Setup") &&
+        field.compare(QLatin1String("UserPass"), Qt::CaseInsensitive) == 0) {
+        row.action = QStringLiteral("password changed");
+        row.field = QStringLiteral("UserPass");
+        return row;
+    }
+    row.before = loggedText(before);
+    row.after = loggedText(after);
+    return row;
+}
+
+void record(Connection& connection, std::vector<ChangeRow> rows) {
+    const Recorder* recorder = connection.recorder();
+    if (!recorder || rows.empty())
+        return;
+    for (ChangeRow& row : rows)
+        row.user = recorder->user;
+    try {
+        append(connection, recorder->now(), std::move(rows));
+    } catch (const DbError& error) {
+        throw DbError(QStringLiteral("The change could not be written to the change log, so "
+                                     "nothing of it was saved: %1")
+                          .arg(QString::fromStdString(error.what())));
+    }
+}
 
 QString timeText(const QDateTime& time) {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
@@ -71,6 +166,9 @@ void append(Connection& connection, const QDateTime& now, std::vector<ChangeRow>
 }
 
 Verdict verify(Connection& connection) {
+    // The connection's open lists would keep the file at the state they began reading.
+    if (!connection.isServer())
+        connection.prepareWrite();
     Dataset chain(connection, QStringLiteral("ChangeLogChain"));
     // Only stepped through once: opening the dataset would first fetch every key on a server.
     chain.setSql(kChain);

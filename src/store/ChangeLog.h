@@ -3,6 +3,7 @@
 #include "store/ChangeChain.h"
 
 #include <QDateTime>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,5 +27,31 @@ Verdict verify(Connection& connection);
 
 // "yyyy-MM-ddTHH:mm:ss.zzzZ": sorts as the times do.
 QString timeText(const QDateTime& time);
+
+// Who writes through a connection, and the program's clock. The program sets it on its
+// connection after each log-in (Connection::setRecorder).
+struct Recorder {
+    QString user;
+    std::function<QDateTime()> now;
+};
+
+// The table's name as the schema spells it; a name the schema does not know stays as written.
+QString tableName(const QString& table);
+// The column that names the employee a record belongs to; empty for tables of no employee.
+QString employeeColumn(const QString& table);
+// Whether writes to the table are recorded (every table but the log itself).
+bool recordsTable(const QString& table);
+
+// The rows of one record's change. A value is logged as text; a changed password is logged
+// without its values, a picture without its bytes.
+ChangeRow added(const QString& table, qint64 key, const QString& idNumber);
+ChangeRow removed(const QString& table, qint64 key, const QString& idNumber);
+ChangeRow changed(const QString& table, qint64 key, const QString& idNumber, const QString& field,
+                  const QVariant& before, const QVariant& after);
+
+// Appends the rows as written by the connection's recorder, at its clock's time. Every write
+// path calls this inside the write's transaction. A connection with no recorder (the tools,
+// tests of the store alone) records nothing: no one is logged in to name.
+void record(Connection& connection, std::vector<ChangeRow> rows);
 
 } // namespace ChangeLog

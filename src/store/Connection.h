@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChangeLog.h"
 #include "store/Settings.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 class Dataset;
@@ -44,6 +46,12 @@ public:
     bool isServer() const { return m_server.isSet(); }
     // The open link to the server; throws DbError when the connection is closed.
     ServerLink& server() const;
+
+    // Who writes through this connection; with none set nothing is recorded.
+    void setRecorder(std::optional<ChangeLog::Recorder> recorder) {
+        m_recorder = std::move(recorder);
+    }
+    const ChangeLog::Recorder* recorder() const { return m_recorder ? &*m_recorder : nullptr; }
 
     void open();
     // Closes every dataset first; a pending explicit transaction is rolled back.
@@ -117,4 +125,5 @@ private:
     QList<Dataset*> m_datasets;
     // By file (FileLocations::identity).
     QHash<QString, QString> m_writeRefusals;
+    std::optional<ChangeLog::Recorder> m_recorder;
 };

@@ -1,5 +1,6 @@
 #include "store/Dataset.h"
 
+#include "store/ChangeLog.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/RowPacking.h"
@@ -23,6 +24,16 @@ QVariant storedForm(const QVariant& value) {
 QString quoted(const QString& identifier) {
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
            QLatin1Char('"');
+}
+
+// Whether an applied change writes the column: an inserted row's non-NULL values, an edited
+// row's values that differ from what was read.
+bool writesColumn(const PendingChanges::Change& change, int column) {
+    const QVariant& v = change.values[column];
+    if (change.inserted)
+        return !v.isNull();
+    const QVariant& original = change.original[column];
+    return v != original || v.isNull() != original.isNull();
 }
 
 } // namespace
@@ -430,16 +441,28 @@ void Dataset::applyUpdates() {
     std::vector<std::pair<int, qint64>> inserted;
     connection().writeTransaction([&] {
         inserted.clear();
+        const bool recording = connection().recorder() && ChangeLog::recordsTable(m_table);
+        std::vector<ChangeRow> log;
         for (const PendingChanges::Write& write : writes) {
-            if (write.kind == PendingChanges::Write::Kind::Delete)
+            if (write.kind == PendingChanges::Write::Kind::Delete) {
+                if (recording)
+                    log.push_back(
+                        ChangeLog::removed(m_table, write.rowid, storedEmployee(write.rowid)));
                 m_source->write(
                     QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)),
                     {QVariant(write.rowid)}, true);
-            else if (write.kind == PendingChanges::Write::Kind::Insert)
-                inserted.emplace_back(write.row, applyChange(*write.change, 0));
-            else
+            } else if (write.kind == PendingChanges::Write::Kind::Insert) {
+                const qint64 key = applyChange(*write.change, 0);
+                inserted.emplace_back(write.row, key);
+                if (recording)
+                    log.push_back(ChangeLog::added(m_table, key, employeeOf(*write.change, key)));
+            } else {
                 applyChange(*write.change, write.rowid);
+                if (recording)
+                    logChanges(log, *write.change, write.rowid);
+            }
         }
+        ChangeLog::record(connection(), std::move(log));
     });
     // From now on the rows read as stored.
     m_pending.applied(m_rows, inserted);
@@ -466,10 +489,7 @@ qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) 
     QVector<QVariant> originals;
     for (int column = 0; column < m_columns.size(); ++column) {
         const QVariant& v = change.values[column];
-        const bool changed = change.inserted ? !v.isNull()
-                                             : (v != change.original[column] ||
-                                                v.isNull() != change.original[column].isNull());
-        if (changed) {
+        if (writesColumn(change, column)) {
             names.append(quoted(m_columns[column]));
             values.append(v);
             if (!change.inserted) {
@@ -497,6 +517,35 @@ qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) 
                         values, true);
     }
     return 0;
+}
+
+QString Dataset::storedEmployee(qint64 rowid) {
+    const QString column = ChangeLog::employeeColumn(m_table);
+    if (column.isEmpty())
+        return QString();
+    Dataset stored(connection(), QStringLiteral("ChangeLogEmployee"));
+    stored.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = :key")
+                      .arg(quoted(column), quoted(m_table)));
+    stored.setParam(QStringLiteral("key"), rowid);
+    stored.open();
+    return stored.field(column);
+}
+
+QString Dataset::employeeOf(const PendingChanges::Change& change, qint64 rowid) {
+    const QString column = ChangeLog::employeeColumn(m_table);
+    if (column.isEmpty())
+        return QString();
+    const int index = fieldIndex(column);
+    return index >= 0 ? change.values[index].toString() : storedEmployee(rowid);
+}
+
+void Dataset::logChanges(std::vector<ChangeRow>& log, const PendingChanges::Change& change,
+                         qint64 rowid) {
+    const QString employee = employeeOf(change, rowid);
+    for (int column = 0; column < m_columns.size(); ++column)
+        if (writesColumn(change, column))
+            log.push_back(ChangeLog::changed(m_table, rowid, employee, m_columns[column],
+                                             change.original[column], change.values[column]));
 }
 
 void Dataset::cancelUpdates() {

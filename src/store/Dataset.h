@@ -13,6 +13,7 @@
 #include "store/RowCache.h"
 
 class Connection;
+struct ChangeRow;
 class RowSource;
 class RowStream;
 
@@ -156,6 +157,13 @@ private:
     int requireField(const QString& name) const;
     // Sends one pending change; gives the new rowid of an inserted row, else 0.
     qint64 applyChange(const PendingChanges::Change& change, qint64 rowid);
+    // For the change log: the employee a stored row belongs to (read from the table), that of
+    // a changed row (its value as written where the query has the column), and a row per
+    // column a change writes.
+    QString storedEmployee(qint64 rowid);
+    QString employeeOf(const PendingChanges::Change& change, qint64 rowid);
+    void logChanges(std::vector<ChangeRow>& log, const PendingChanges::Change& change,
+                    qint64 rowid);
 
     Connection* m_connection;
     QString m_sql;

@@ -134,6 +134,8 @@ void AccountsTest::clerkIsRefusedWhereTheActionRuns_data() {
     QTest::newRow("restore from backup")
         << "actionRestoreBackup"
         << "Only an Administrator can restore a backup. Nothing was changed.";
+    QTest::newRow("the whole change log") << "actionChangeLog"
+                                          << "Only an Administrator can read the whole change log.";
 }
 
 // The buttons are disabled for a Clerk; the handlers refuse even when they are run directly.
@@ -151,8 +153,9 @@ void AccountsTest::clerkIsRefusedWhereTheActionRuns() {
     program.messages.answers = {true, true};
     program.files.answers = {program.databasePath()};
 
-    if (handler == QLatin1String("actionRestoreBackup")) {
-        emit main.actionRestoreBackup->triggered(false);
+    if (handler.startsWith(QLatin1String("action"))) {
+        emit main.findChild<QAction*>(handler)->triggered(false);
+        QVERIFY(!main.findChild<QWidget*>(QStringLiteral("ChangeLogWindow")));
     } else {
         SetupTab& tab = clerk.ws->tab<SetupTab>();
         // What an Administrator would have typed for a new login.

@@ -1,0 +1,347 @@
+// Every change made through the program is recorded in the change log with the change itself;
+// the log is verified and shown from the "Database" menu and for the shown employee.
+#include "app/MainWindow.h"
+#include "employee/EditTab.h"
+#include "employee/EmployeeTab.h"
+#include "related/DependentTab.h"
+#include "store/ChangeLog.h"
+#include "store/Connection.h"
+#include "store/Dataset.h"
+#include "store/DateText.h"
+#include "support/Clerk.h"
+#include "support/QueryPlans.h"
+#include "ui/ChangeLogWindow.h"
+#include "ui/DataGrid.h"
+#include "ui/DateEdit.h"
+#include "ui/RecordNavigator.h"
+#include "ui/Workspace.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kEditTab = QStringLiteral("Add New or Edit");
+
+// Every log row as "user|action|table|key|employee|field|before|after", in order; none (NULL
+// or empty) as "~".
+const QString kRows =
+    QStringLiteral("SELECT COALESCE(UserName, '~') || '|' || COALESCE(Action, '~') || '|' || "
+                   "COALESCE(TableName, '~') || '|' || COALESCE(RecordKey, '~') || '|' || "
+                   "COALESCE(NULLIF(IDNumber, ''), '~') || '|' || COALESCE(NULLIF(Field, ''), '~') "
+                   "|| '|' || COALESCE(Before, '~') || "
+                   "'|' || COALESCE(After, '~') FROM ChangeLog ORDER BY Seq");
+
+class Program : public Clerk {
+public:
+    Program() {
+        program.createDatabase();
+        program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"),
+                            QStringLiteral("Lee"));
+        program.addEmployee(2, QStringLiteral("1002"), QStringLiteral("Bob"),
+                            QStringLiteral("Ray"));
+    }
+    void start() {
+        startLoggedIn();
+        edit = &ws->tab<EditTab>();
+    }
+    // The edit tab's write of a new last name for the employee of that record.
+    void renameOnEditTab(int record, const QString& lastName) {
+        showTab(kEditTab);
+        click(edit->DBNavigator1->button(RecordNavigator::First));
+        for (int r = 1; r < record; ++r)
+            click(edit->DBNavigator1->button(RecordNavigator::Next));
+        edit->LastName->setText(lastName);
+        click(edit->Post);
+    }
+    QStringList logRows() {
+        const QString rows = program.joined(kRows, QStringLiteral("\n"));
+        return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
+    }
+    QVariant stored(const QString& sql) { return program.scalar(sql); }
+
+    EditTab* edit = nullptr;
+};
+
+} // namespace
+
+class RecordingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editTabChangeIsRecorded();
+    void failedChangeRecordsNothing_data();
+    void failedChangeRecordsNothing();
+    void everyTableRecords_data();
+    void everyTableRecords();
+    void dependentTabWritesAreRecorded();
+    void passwordChangeKeepsNoValues();
+    void noAccountRecordsNothing();
+    void verifyNamesAlteredRow();
+    void employeeChangeLogNewestFirst();
+    void wholeChangeLogFilters();
+};
+
+void RecordingTest::editTabChangeIsRecorded() {
+    Program p;
+    p.start();
+    p.renameOnEditTab(1, QStringLiteral("Raymond"));
+    QCOMPARE(p.stored(QStringLiteral("SELECT LastName FROM Employee WHERE RecordNum = 1")),
+             QVariant(QStringLiteral("Raymond")));
+    QCOMPARE(p.logRows(), QStringList{"admin|changed|Employee|1|1001|LastName|Lee|Raymond"});
+    QCOMPARE(p.stored(QStringLiteral("SELECT At FROM ChangeLog")),
+             QVariant(ChangeLog::timeText(p.program.clock.now())));
+}
+
+void RecordingTest::failedChangeRecordsNothing_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("change refused") << "Employee"
+                                    << "UPDATE";
+    QTest::newRow("log row refused") << "ChangeLog"
+                                     << "INSERT";
+}
+
+void RecordingTest::failedChangeRecordsNothing() {
+    QFETCH(QString, table);
+    QFETCH(QString, event);
+    Program p;
+    p.start();
+    p.program.refuse(table, event, QStringLiteral("refused by the test"));
+    p.program.messages.clear();
+    p.renameOnEditTab(1, QStringLiteral("Raymond"));
+    QCOMPARE(p.stored(QStringLiteral("SELECT LastName FROM Employee WHERE RecordNum = 1")),
+             QVariant(QStringLiteral("Lee")));
+    QCOMPARE(p.logRows(), QStringList());
+    const QString said = p.texts().join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(QLatin1String("refused by the test")), qPrintable(said));
+    if (table == QLatin1String("ChangeLog"))
+        QVERIFY2(said.contains(QLatin1String("change log")), qPrintable(said));
+}
+
+void RecordingTest::everyTableRecords_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("owner");  // the column naming the employee, or empty
+    QTest::addColumn<QString>("column"); // the column the test changes
+    QTest::newRow("Employee") << "Employee"
+                              << "IDNumber"
+                              << "LastName";
+    QTest::newRow("Dependent") << "Dependent"
+                               << "IDQuery"
+                               << "ContactFName";
+    QTest::newRow("Disipline") << "Disipline"
+                               << "IDNumber"
+                               << "Reason";
+    QTest::newRow("Attendance") << "Attendance"
+                                << "EmployeeID"
+                                << "Reason";
+    QTest::newRow("Promotions") << "Promotions"
+                                << "EmployeeID"
+                                << "Detail";
+    QTest::newRow("EEOC") << "EEOC"
+                          << "IDNumber"
+                          << "Sex";
+    QTest::newRow("Setup") << "Setup"
+                           << ""
+                           << "RealName";
+    QTest::newRow("Timer") << "Timer"
+                           << ""
+                           << "AutoShutoff";
+}
+
+// The record write of the program's own connection, as every tab's handlers use it.
+void RecordingTest::everyTableRecords() {
+    QFETCH(QString, table);
+    QFETCH(QString, owner);
+    QFETCH(QString, column);
+    Program p;
+    p.start();
+    Connection& connection = p.ws->connection;
+    const QString employee = owner.isEmpty() ? QString() : QStringLiteral("1077");
+    const QString shownEmployee = owner.isEmpty() ? QStringLiteral("~") : employee;
+
+    Dataset row(connection, QStringLiteral("RecordingTest"));
+    row.setSql(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
+    row.open();
+    row.append();
+    row.applyOrDiscard([&] {
+        if (!owner.isEmpty())
+            row.setField(owner, employee);
+        if (table == QLatin1String("Employee"))
+            row.setField(QStringLiteral("RecordNum"), 77);
+        row.setField(column, QStringLiteral("A"));
+    });
+    connection.commit();
+    const QString key =
+        p.stored(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = 'A'").arg(table, column))
+            .toString();
+    QVERIFY(!key.isEmpty());
+
+    row.setSql(QStringLiteral("SELECT * FROM %1 WHERE rowid = :key").arg(table));
+    row.setParam(QStringLiteral("key"), key.toLongLong());
+    row.open();
+    row.edit();
+    row.applyOrDiscard([&] { row.setField(column, QStringLiteral("B")); });
+    connection.commit();
+
+    row.open();
+    row.remove();
+    row.applyOrDiscard();
+    connection.commit();
+
+    const QString at = QStringLiteral("|%1|%2|%3|").arg(table, key, shownEmployee);
+    QCOMPARE(p.logRows(),
+             (QStringList{"admin|added" + at + "~|~|~", "admin|changed" + at + column + "|A|B",
+                          "admin|removed" + at + "~|~|~"}));
+}
+
+void RecordingTest::dependentTabWritesAreRecorded() {
+    Program p;
+    p.program.exec(QStringLiteral("INSERT INTO Dependent (IDQuery, ContactFName, FullName, "
+                                  "ContactBirthday, ContactAge) VALUES ('1001', 'Sam', "
+                                  "'Sam Hill', '06/02/2000', '77')"));
+    p.program.exec(QStringLiteral("INSERT INTO Dependent (IDQuery, ContactFName, FullName, "
+                                  "ContactBirthday, ContactAge) VALUES ('1002', 'Eve', "
+                                  "'Eve Ray', '05/01/2000', '24')"));
+    const QString sam =
+        p.stored(QStringLiteral("SELECT rowid FROM Dependent WHERE IDQuery = '1001'")).toString();
+    p.afterEach = Clerk::Settle::Wait;
+    p.start();
+    auto& tab = p.ws->tab<DependentTab>();
+    p.ws->idBox(1)->setText(QStringLiteral("1001"));
+    p.chooseTab(QStringLiteral("Dependent and Contact"));
+    QCoreApplication::processEvents();
+
+    // Ages on 1 June 2024: Sam is 23, no longer 77; Eve's 24 stands and gives no row.
+    p.click(tab.BitBtn13);
+    QCOMPARE(p.logRows(), QStringList{"admin|changed|Dependent|" + sam + "|1001|ContactAge|77|23"});
+
+    p.pickRow(tab.DBGrid3, 0);
+    p.click(tab.Request_DeleteD);
+    p.click(tab.DeleteDepen);
+    QCOMPARE(p.logRows().value(1), "admin|removed|Dependent|" + sam + "|1001|~|~|~");
+    QCOMPARE(p.stored(QStringLiteral("SELECT count(*) FROM Dependent")).toInt(), 1);
+}
+
+void RecordingTest::passwordChangeKeepsNoValues() {
+    Program p;
+    p.start();
+    Dataset accounts(p.ws->connection, QStringLiteral("Accounts"));
+    accounts.setSql(QStringLiteral("SELECT * FROM Setup"));
+    accounts.open();
+    const QString key = QString::number(accounts.rowId());
+    accounts.edit();
+    accounts.applyOrDiscard([&] {
+        accounts.setField(QStringLiteral("UserPass"), QStringLiteral("pbkdf2-sha256$new"));
+    });
+    p.ws->commit();
+    QCOMPARE(p.logRows(), QStringList{"admin|password changed|Setup|" + key + "|~|UserPass|~|~"});
+}
+
+void RecordingTest::noAccountRecordsNothing() {
+    // The store alone (the tools, a connection of a test's own) names no account.
+    Program p;
+    Connection own(Connection::Mode::Implicit);
+    p.program.useDatabase(own);
+    own.open();
+    Dataset row(own, QStringLiteral("Own"));
+    row.setSql(QStringLiteral("SELECT * FROM Employee WHERE RecordNum = 1"));
+    row.open();
+    row.edit();
+    row.applyOrDiscard(
+        [&] { row.setField(QStringLiteral("LastName"), QStringLiteral("Raymond")); });
+    QCOMPARE(p.stored(QStringLiteral("SELECT LastName FROM Employee WHERE RecordNum = 1")),
+             QVariant(QStringLiteral("Raymond")));
+    QCOMPARE(p.logRows(), QStringList());
+}
+
+void RecordingTest::verifyNamesAlteredRow() {
+    Program p;
+    p.start();
+    p.renameOnEditTab(1, QStringLiteral("Raymond"));
+    p.renameOnEditTab(2, QStringLiteral("Rayner"));
+    p.renameOnEditTab(1, QStringLiteral("Reed"));
+    auto& main = p.program.program().mainWindow();
+    p.program.messages.clear();
+    main.actionVerifyChangeLog->trigger();
+    QCOMPARE(p.texts(), QStringList{"The change log is whole: 3 rows checked."});
+
+    if (TestProgram::onServer())
+        p.program.exec(QStringLiteral("ALTER TABLE ChangeLog DISABLE TRIGGER ChangeLogKeep"));
+    else
+        p.program.exec(QStringLiteral("DROP TRIGGER ChangeLogNoUpdate"));
+    p.program.exec(QStringLiteral("UPDATE ChangeLog SET After = 'Rayman' WHERE Seq = 2"));
+    p.program.messages.clear();
+    main.actionVerifyChangeLog->trigger();
+    const QString said = p.texts().join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(QLatin1String("Row 2 does not match")), qPrintable(said));
+}
+
+void RecordingTest::employeeChangeLogNewestFirst() {
+    Program p;
+    p.start();
+    p.renameOnEditTab(1, QStringLiteral("Raymond"));
+    p.renameOnEditTab(2, QStringLiteral("Rayner"));
+    p.renameOnEditTab(1, QStringLiteral("Reed"));
+    p.ws->idBox(1)->setText(QStringLiteral("1001"));
+    p.chooseTab(QStringLiteral("Employee"));
+    auto& tab = p.ws->tab<EmployeeTab>();
+    p.click(tab.btnChangeLog);
+    auto* window = p.control<ChangeLogWindow>(&tab, QStringLiteral("EmployeeChangeLogWindow"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"3", "1"}));
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 8), (QStringList{"Raymond", "Lee"}));
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 9), (QStringList{"Reed", "Raymond"}));
+    window->close();
+
+    // The employee's rows come from the index on (IDNumber, Seq), in its order; the whole log
+    // from the key, in its order.
+    const auto plan = [&p](const QString& sql) {
+        return (TestProgram::onServer()
+                    ? serverQueryPlan(p.program.server(), sql, QStringLiteral("1001"))
+                    : queryPlan(p.ws->connection.handle(), sql))
+            .join(QStringLiteral("; "));
+    };
+    const QString employee = plan(ChangeLogWindow::employeeSql());
+    QVERIFY2(employee.contains(QLatin1String("ChangeLogEmployee"), Qt::CaseInsensitive),
+             qPrintable(employee));
+    const QString whole = plan(ChangeLogWindow::wholeSql(false, false, false, false));
+    for (const QString& steps : {employee, whole})
+        QVERIFY2(!steps.contains(QLatin1String("TEMP B-TREE")) &&
+                     !steps.contains(QLatin1String("Sort")),
+                 qPrintable(steps));
+}
+
+void RecordingTest::wholeChangeLogFilters() {
+    Program p;
+    p.start();
+    p.renameOnEditTab(1, QStringLiteral("Raymond"));
+    p.renameOnEditTab(2, QStringLiteral("Rayner"));
+    auto& main = p.program.program().mainWindow();
+    main.actionChangeLog->trigger();
+    auto* window = p.control<ChangeLogWindow>(&main, QStringLiteral("ChangeLogWindow"));
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"2", "1"}));
+    window->edtChangesEmployee->setText(QStringLiteral("1001"));
+    p.click(window->btnShowChanges);
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), QStringList{"1"});
+    window->edtChangesEmployee->clear();
+    window->edtChangesAccount->setText(QStringLiteral("nobody"));
+    p.click(window->btnShowChanges);
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), QStringList());
+    window->edtChangesAccount->clear();
+    const QDate today = p.program.clock.today();
+    window->edtChangesFrom->setText(DateText::usForm(today.addDays(2)));
+    p.click(window->btnShowChanges);
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), QStringList());
+    window->edtChangesFrom->setText(DateText::usForm(today.addDays(-1)));
+    window->edtChangesTo->setText(DateText::usForm(today.addDays(1)));
+    p.click(window->btnShowChanges);
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"2", "1"}));
+    window->close();
+}
+
+QTEST_MAIN(RecordingTest)
+#include "tst_recording.moc"
