@@ -202,6 +202,12 @@ qint64 Schema::importFile(const ServerSettings& server, const QString& path) {
         beginNewTables(link);
         for (const char* table : kTables)
             copied += copyTable(file.handle(), link, QString::fromLatin1(table));
+        // The change log goes with the records it tells of; a file from before it has none.
+        SqliteStatement hasLog(file.handle(),
+                               QByteArrayLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                 "'table' AND name = 'ChangeLog' COLLATE NOCASE"));
+        if (hasLog.next())
+            copied += copyTable(file.handle(), link, QStringLiteral("ChangeLog"));
         link.exec(QByteArrayLiteral("COMMIT"));
     } catch (...) {
         rollback(link);

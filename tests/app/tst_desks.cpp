@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "demo/DemoData.h"
 #include "employee/EmployeeTab.h"
+#include "store/ChangeLog.h"
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
@@ -257,8 +258,26 @@ void DesksTest::importKeepsEveryRow() {
     for (const char* table : {"Employee", "Dependent", "Disipline", "Attendance", "Promotions",
                               "EEOC", "Setup", "Timer"})
         target.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+    target.exec(QStringLiteral("DROP TABLE ChangeLog"));
     target.exec(QStringLiteral("DROP FUNCTION next_employee_number"));
     target.exec(QStringLiteral("DROP FUNCTION next_attendance_number"));
+    target.exec(QStringLiteral("DROP FUNCTION changelog_keep"));
+    // A log written on the file arrives whole, its chain unbroken.
+    {
+        Connection file(Connection::Mode::Implicit);
+        file.setDatabasePath(source.databasePath());
+        file.open();
+        file.setRecorder(ChangeLog::Recorder{QStringLiteral("admin"), [] {
+                                                 return QDateTime(QDate(2024, 6, 1), QTime(12, 0));
+                                             }});
+        file.writeTransaction([&] {
+            ChangeLog::record(
+                file, {ChangeLog::changed(QStringLiteral("Employee"), 1, QStringLiteral("E1"),
+                                          QStringLiteral("LastName"), QStringLiteral("Lee"),
+                                          QStringLiteral("Raymond")),
+                       ChangeLog::removed(QStringLiteral("Employee"), 2, QStringLiteral("E2"))});
+        });
+    }
     const qint64 copied = Schema::importFile(target.server(), source.databasePath());
     QVERIFY(copied > 60);
 
@@ -270,7 +289,7 @@ void DesksTest::importKeepsEveryRow() {
     server.open();
     qint64 compared = 0;
     for (const char* table : {"Employee", "Dependent", "Disipline", "Attendance", "Promotions",
-                              "EEOC", "Setup", "Timer"}) {
+                              "EEOC", "Setup", "Timer", "ChangeLog"}) {
         const QString sql =
             QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table));
         Dataset fromFile(file, QStringLiteral("file"));
@@ -286,6 +305,7 @@ void DesksTest::importKeepsEveryRow() {
         compared += fromFile.isEmpty() ? 0 : fromFile.fetchedRowCount();
     }
     QCOMPARE(compared, copied);
+    QVERIFY(!ChangeLog::verify(server).firstBreak);
     QVERIFY_THROWS_EXCEPTION(DbError, Schema::importFile(target.server(), source.databasePath()));
 }
 
