@@ -8,6 +8,7 @@
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "store/ServerLink.h"
 #include "support/Clerk.h"
 #include "support/QueryPlans.h"
 #include "ui/ChangeLogWindow.h"
@@ -83,6 +84,7 @@ private slots:
     void verifyNamesAlteredRow();
     void employeeChangeLogNewestFirst();
     void wholeChangeLogFilters();
+    void changeLogReadsAsItIsShown();
 };
 
 void RecordingTest::editTabChangeIsRecorded() {
@@ -341,6 +343,79 @@ void RecordingTest::wholeChangeLogFilters() {
     p.click(window->btnShowChanges);
     QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"2", "1"}));
     window->close();
+}
+
+namespace {
+
+// Tuples the server has read from the change log and its indexes so far, by every connection.
+qint64 logTuplesRead(ServerLink& link) {
+    // The link's own counts reach the shared ones when a transaction ends after this.
+    link.exec(QByteArrayLiteral("SELECT pg_stat_force_next_flush()"));
+    const ServerResult read = link.exec(QByteArrayLiteral(
+        "SELECT (SELECT COALESCE(seq_tup_read, 0) FROM pg_stat_user_tables WHERE relname = "
+        "'changelog') + (SELECT COALESCE(SUM(idx_tup_read), 0) FROM pg_stat_user_indexes WHERE "
+        "relname = 'changelog')"));
+    return QByteArray(read.bytes(0, 0)).toLongLong();
+}
+
+} // namespace
+
+// A log longer than the server's pages of keys (1000): the whole log and its filtered lists read
+// a screen when shown and every row, newest first, as the grid goes down.
+void RecordingTest::changeLogReadsAsItIsShown() {
+    Program p;
+    constexpr int kRows = 2500;
+    {
+        Connection writer(Connection::Mode::Implicit);
+        p.program.useDatabase(writer);
+        writer.open();
+        std::vector<ChangeRow> rows(kRows);
+        for (int i = 0; i < kRows; ++i) {
+            rows[size_t(i)].user = QStringLiteral("admin");
+            rows[size_t(i)].action = QStringLiteral("changed");
+            rows[size_t(i)].table = QStringLiteral("Employee");
+            rows[size_t(i)].idNumber = i % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+            rows[size_t(i)].field = QStringLiteral("City");
+            rows[size_t(i)].after = QString::number(i + 1);
+        }
+        writer.writeTransaction(
+            [&] { ChangeLog::append(writer, p.program.clock.now(), std::move(rows)); });
+    }
+    p.start();
+    auto& main = p.program.program().mainWindow();
+    ServerLink* link = TestProgram::onServer() ? &p.ws->connection.server() : nullptr;
+    const qint64 readBefore = link ? logTuplesRead(*link) : 0;
+    main.actionChangeLog->trigger();
+    auto* window = p.control<ChangeLogWindow>(&main, QStringLiteral("ChangeLogWindow"));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    const Dataset* shown = window->grdChangeLog->dataset();
+    QVERIFY2(shown->fetchedRowCount() < 200, qPrintable(QString::number(shown->fetchedRowCount())));
+    if (link) {
+        const qint64 read = logTuplesRead(*link) - readBefore;
+        QVERIFY2(read < 1500, qPrintable(QStringLiteral("%1 tuples read").arg(read)));
+    }
+
+    QStringList newestFirst;
+    QStringList employeeNewestFirst;
+    for (int seq = kRows; seq >= 1; --seq) {
+        newestFirst << QString::number(seq);
+        if (seq % 2 == 0)
+            employeeNewestFirst << QString::number(seq);
+    }
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), newestFirst);
+    window->edtChangesEmployee->setText(QStringLiteral("1001"));
+    p.click(window->btnShowChanges);
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), employeeNewestFirst);
+    window->close();
+
+    p.ws->idBox(1)->setText(QStringLiteral("1001"));
+    p.chooseTab(QStringLiteral("Employee"));
+    auto& tab = p.ws->tab<EmployeeTab>();
+    p.click(tab.btnChangeLog);
+    auto* employee = p.control<ChangeLogWindow>(&tab, QStringLiteral("EmployeeChangeLogWindow"));
+    QCOMPARE(Clerk::gridColumn(employee->grdChangeLog, 0), employeeNewestFirst);
+    employee->close();
 }
 
 QTEST_MAIN(RecordingTest)
