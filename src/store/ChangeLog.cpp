@@ -4,22 +4,121 @@
 #include "store/Dataset.h"
 #include "store/DbError.h"
 #include "store/RowCursor.h"
+#include "store/ServerLink.h"
+#include "store/SqliteStatement.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <array>
+#include <sqlite3.h>
 #include <utility>
 
 namespace {
-
-const QString kInsert = QStringLiteral(
-    "INSERT INTO ChangeLog (Seq, At, UserName, Action, TableName, RecordKey, IDNumber, Field, "
-    "Before, After, PreviousHash, Hash) VALUES (:seq, :at, :user, :action, :tablename, "
-    ":recordkey, :idnumber, :field, :before, :after, :previoushash, :hash)");
 
 // NULL and empty text hash differently, and a cursor reads both as empty: the query says which.
 const QString kChain = QStringLiteral(
     "SELECT Seq, At, UserName, Action, TableName, RecordKey, IDNumber, Field, Before, After, "
     "PreviousHash, Hash, CASE WHEN Before IS NULL THEN 1 ELSE 0 END, "
     "CASE WHEN After IS NULL THEN 1 ELSE 0 END FROM ChangeLog ORDER BY Seq");
+
+// The columns of an appended row, in the order of its values (rowValues).
+const QString kInsertColumns = QStringLiteral(
+    "Seq, At, UserName, Action, TableName, RecordKey, IDNumber, Field, Before, After, "
+    "PreviousHash, Hash");
+constexpr int kInsertValues = 12;
+// Rows per statement on a server: one round trip for a change's rows, well inside its limit of
+// parameters.
+constexpr int kServerInsertRows = 1000;
+
+// Bound as a dataset's parameters were before: NULL and empty text stay apart.
+std::array<QVariant, kInsertValues> rowValues(const ChangeRow& row) {
+    return {QVariant(row.seq),
+            QVariant(row.at),
+            QVariant(row.user),
+            QVariant(row.action),
+            QVariant(row.table),
+            QVariant(row.recordKey),
+            QVariant(row.idNumber),
+            QVariant(row.field),
+            row.before,
+            row.after,
+            QVariant(row.previousHash),
+            QVariant(row.hash)};
+}
+
+Connection::LogTail tailOf(bool found, qint64 seq, const QString& hash) {
+    return found ? Connection::LogTail{seq, hash}
+                 : Connection::LogTail{0, ChangeChain::startHash()};
+}
+
+Connection::LogTail fileTail(Connection& connection) {
+    SqliteStatement& last = connection.keptStatement(
+        QByteArrayLiteral("SELECT Seq, Hash FROM ChangeLog ORDER BY Seq DESC LIMIT 1"));
+    const int rc = last.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString message = connection.errorText(rc);
+        last.reset();
+        throw DbError(message);
+    }
+    const Connection::LogTail tail =
+        tailOf(rc == SQLITE_ROW, rc == SQLITE_ROW ? sqlite3_column_int64(last.get(), 0) : 0,
+               rc == SQLITE_ROW ? last.textAt(1) : QString());
+    // Reset at once: a statement left on a row would hold the file's read lock.
+    last.reset();
+    return tail;
+}
+
+Connection::LogTail serverTail(Connection& connection) {
+    const ServerResult last = connection.server().exec(
+        QByteArrayLiteral("SELECT seq, hash FROM changelog ORDER BY seq DESC LIMIT 1"));
+    const bool found = last.rows() > 0;
+    return tailOf(found, found ? QByteArray(last.bytes(0, 0)).toLongLong() : 0,
+                  found ? QString::fromUtf8(last.bytes(0, 1), last.length(0, 1)) : QString());
+}
+
+void insertOnFile(Connection& connection, const std::vector<ChangeRow>& rows) {
+    SqliteStatement& insert = connection.keptStatement(
+        QStringLiteral("INSERT INTO ChangeLog (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(kInsertColumns)
+            .toUtf8());
+    for (const ChangeRow& row : rows) {
+        const std::array<QVariant, kInsertValues> values = rowValues(row);
+        int rc = SQLITE_OK;
+        for (int i = 0; rc == SQLITE_OK && i < kInsertValues; ++i)
+            rc = insert.bind(i + 1, values[size_t(i)]);
+        if (rc == SQLITE_OK)
+            rc = insert.step();
+        const bool written = rc == SQLITE_DONE && sqlite3_changes(connection.handle()) == 1;
+        const QString message = rc == SQLITE_DONE ? QString() : connection.errorText(rc);
+        insert.reset();
+        sqlite3_clear_bindings(insert.get());
+        if (!message.isEmpty())
+            throw DbError(message);
+        if (!written)
+            throw DbError(QStringLiteral("A change log row could not be written."));
+    }
+}
+
+void insertOnServer(Connection& connection, const std::vector<ChangeRow>& rows) {
+    for (size_t first = 0; first < rows.size(); first += kServerInsertRows) {
+        const size_t count = std::min(rows.size() - first, size_t(kServerInsertRows));
+        QByteArray sql = "INSERT INTO ChangeLog (" + kInsertColumns.toUtf8() + ") VALUES ";
+        QVector<QVariant> values;
+        values.reserve(qsizetype(count) * kInsertValues);
+        for (size_t r = 0; r < count; ++r) {
+            sql += r ? ", (" : "(";
+            for (int i = 0; i < kInsertValues; ++i) {
+                if (i)
+                    sql += ", ";
+                sql += '$' + QByteArray::number(values.size() + 1);
+                values.append(rowValues(rows[first + r])[size_t(i)]);
+            }
+            sql += ')';
+        }
+        if (connection.server().exec(sql, values).changed() != int(count))
+            throw DbError(QStringLiteral("A change log row could not be written."));
+    }
+}
 
 QVariant orNull(const QString& text, bool isNull) {
     return isNull ? QVariant() : QVariant(text);
@@ -130,38 +229,29 @@ void append(Connection& connection, const QDateTime& now, std::vector<ChangeRow>
         throw DbError(QStringLiteral("A change log row must be written with its change."));
     if (rows.empty())
         return;
-
-    Dataset last(connection, QStringLiteral("ChangeLogLast"));
-    last.setSql(QStringLiteral("SELECT Seq, Hash FROM ChangeLog ORDER BY Seq DESC LIMIT 1"));
-    last.open();
-    qint64 seq = last.isEmpty() ? 0 : last.value(QStringLiteral("Seq")).toLongLong();
-    QString previous =
-        last.isEmpty() ? ChangeChain::startHash() : last.field(QStringLiteral("Hash"));
-    last.close();
-
-    const QString at = timeText(now);
-    Dataset insert(connection, QStringLiteral("ChangeLogInsert"));
-    insert.setSql(kInsert);
-    for (ChangeRow& row : rows) {
-        row.seq = ++seq;
-        row.at = at;
-        row.previousHash = previous;
-        row.hash = ChangeChain::hashOf(row);
-        previous = row.hash;
-        insert.setParam(QStringLiteral("seq"), row.seq);
-        insert.setParam(QStringLiteral("at"), row.at);
-        insert.setParam(QStringLiteral("user"), row.user);
-        insert.setParam(QStringLiteral("action"), row.action);
-        insert.setParam(QStringLiteral("tablename"), row.table);
-        insert.setParam(QStringLiteral("recordkey"), row.recordKey);
-        insert.setParam(QStringLiteral("idnumber"), row.idNumber);
-        insert.setParam(QStringLiteral("field"), row.field);
-        insert.setParam(QStringLiteral("before"), row.before);
-        insert.setParam(QStringLiteral("after"), row.after);
-        insert.setParam(QStringLiteral("previoushash"), row.previousHash);
-        insert.setParam(QStringLiteral("hash"), row.hash);
-        if (insert.execSql() != 1)
-            throw DbError(QStringLiteral("A change log row could not be written."));
+    // The write lock is held, so no other desk appends until the transaction ends.
+    std::optional<Connection::LogTail>& tail = connection.changeLogTail();
+    try {
+        if (!tail)
+            tail = connection.isServer() ? serverTail(connection) : fileTail(connection);
+        Connection::LogTail last = *tail;
+        const QString at = timeText(now);
+        for (ChangeRow& row : rows) {
+            row.seq = ++last.seq;
+            row.at = at;
+            row.previousHash = last.hash;
+            row.hash = ChangeChain::hashOf(row);
+            last.hash = row.hash;
+        }
+        if (connection.isServer())
+            insertOnServer(connection, rows);
+        else
+            insertOnFile(connection, rows);
+        tail = last;
+    } catch (...) {
+        // Some rows may be written when a later one fails: read the table again next time.
+        tail.reset();
+        throw;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "store/DbError.h"
 #include "store/FileLocations.h"
 #include "store/ServerLink.h"
+#include "store/SqliteStatement.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -68,6 +69,7 @@ Connection::~Connection() {
     for (Dataset* dataset : m_datasets)
         dataset->detachFromConnection();
     m_datasets.clear();
+    dropKeptStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -209,6 +211,8 @@ QString Connection::errorText(int rc) const {
 void Connection::close() {
     closeAllDatasets();
     m_writeDepth = 0;
+    m_logTail.reset();
+    dropKeptStatements();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -258,6 +262,7 @@ void Connection::prepareWrite() {
     suspendAllDatasets();
     if (readOnly) {
         sqlite3* fresh = openHandle();
+        dropKeptStatements();
         sqlite3_close_v2(m_db);
         m_db = fresh;
     }
@@ -279,15 +284,15 @@ void Connection::writeTransaction(const std::function<void()>& work) {
     // IMMEDIATE takes the write lock first (waiting while another program writes), so a check
     // and the write it guards see the same state of the file.
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-    ++m_writeDepth;
+    enterWrite();
     try {
         work();
     } catch (...) {
-        --m_writeDepth;
+        leaveWrite();
         rollbackWrite();
         throw;
     }
-    --m_writeDepth;
+    leaveWrite();
     const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = errorText(rc);
@@ -297,14 +302,14 @@ void Connection::writeTransaction(const std::function<void()>& work) {
 }
 
 void Connection::joinWrite(const std::function<void()>& work) {
-    ++m_writeDepth;
+    enterWrite();
     try {
         work();
     } catch (...) {
-        --m_writeDepth;
+        leaveWrite();
         throw;
     }
-    --m_writeDepth;
+    leaveWrite();
 }
 
 void Connection::serverWriteTransaction(const std::function<void()>& work) {
@@ -315,16 +320,17 @@ void Connection::serverWriteTransaction(const std::function<void()>& work) {
     }
     ensureTransaction();
     link.exec(QByteArrayLiteral("BEGIN"));
-    ++m_writeDepth;
+    enterWrite();
     try {
         // One writer at a time across the office, as on the file: a check and the write it
         // guards (a free record number, an unused ID) see the same state.
         link.exec(QByteArrayLiteral("SELECT pg_advisory_xact_lock(7316001)"));
         work();
-        --m_writeDepth;
+        leaveWrite();
         link.exec(QByteArrayLiteral("COMMIT"));
     } catch (...) {
         m_writeDepth = 0;
+        m_logTail.reset();
         if (link.inTransaction()) {
             try {
                 link.exec(QByteArrayLiteral("ROLLBACK"));
@@ -334,6 +340,34 @@ void Connection::serverWriteTransaction(const std::function<void()>& work) {
         }
         throw;
     }
+}
+
+void Connection::enterWrite() {
+    if (m_writeDepth++ == 0)
+        m_logTail.reset();
+}
+
+void Connection::leaveWrite() {
+    if (--m_writeDepth == 0)
+        m_logTail.reset();
+}
+
+SqliteStatement& Connection::keptStatement(const QByteArray& sql) {
+    std::unique_ptr<SqliteStatement>& kept = m_kept[sql];
+    if (!kept) {
+        auto statement = std::make_unique<SqliteStatement>();
+        const int rc = statement->prepare(handle(), sql);
+        if (rc != SQLITE_OK) {
+            m_kept.erase(sql);
+            throw DbError(errorText(rc));
+        }
+        kept = std::move(statement);
+    }
+    return *kept;
+}
+
+void Connection::dropKeptStatements() {
+    m_kept.clear();
 }
 
 void Connection::rollbackWrite() {

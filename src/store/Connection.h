@@ -7,12 +7,14 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 struct sqlite3;
 class Dataset;
 class ServerLink;
+class SqliteStatement;
 
 // One window's connection to the database file together with its transaction object.
 //
@@ -52,6 +54,19 @@ public:
         m_recorder = std::move(recorder);
     }
     const ChangeLog::Recorder* recorder() const { return m_recorder ? &*m_recorder : nullptr; }
+
+    // The change log's last row as the running write transaction left it, so a transaction
+    // reads it from the table once (ChangeLog::append); forgotten whenever no write runs.
+    struct LogTail {
+        qint64 seq = 0;
+        QString hash;
+    };
+    std::optional<LogTail>& changeLogTail() { return m_logTail; }
+
+    // A statement on the file kept prepared for a write that runs with every change (the change
+    // log's); its user resets it after each use. Finalized when the handle closes or is
+    // replaced. Throws DbError when it cannot be prepared.
+    SqliteStatement& keptStatement(const QByteArray& sql);
 
     void open();
     // Closes every dataset first; a pending explicit transaction is rolled back.
@@ -114,6 +129,10 @@ private:
     void joinWrite(const std::function<void()>& work);
     void suspendAllDatasets();
     void rollbackWrite();
+    // The write transaction's depth; the log's tail is forgotten at its outermost edges.
+    void enterWrite();
+    void leaveWrite();
+    void dropKeptStatements();
 
     Mode m_mode;
     QString m_path;
@@ -126,4 +145,6 @@ private:
     // By file (FileLocations::identity).
     QHash<QString, QString> m_writeRefusals;
     std::optional<ChangeLog::Recorder> m_recorder;
+    std::optional<LogTail> m_logTail;
+    std::map<QByteArray, std::unique_ptr<SqliteStatement>> m_kept;
 };

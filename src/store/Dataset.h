@@ -39,6 +39,12 @@ public:
     void setSql(const QString& sql);
     QString sql() const { return m_sql; }
     void clearSql() { setSql(QString()); }
+    // For a long list in the order of its table's key (ORDER BY the key, nothing after it): on
+    // a server its keys are read a page at a time as the rows are fetched, instead of every key
+    // at opening. Another query, and the file, which steps its statement as needed anyway, read
+    // as usual. Takes effect at the next open().
+    void setKeysAsNeeded(bool asNeeded) { m_keysAsNeeded = asNeeded; }
+    bool keysAsNeeded() const { return m_keysAsNeeded; }
     // name without the leading ':'; parameters are matched without regard to letter case.
     void setParam(const QString& name, const QVariant& value);
 
@@ -178,6 +184,7 @@ private:
     PendingChanges m_pending;
 
     int m_current = -1;
+    bool m_keysAsNeeded = false;
     bool m_bof = true;
     bool m_eof = true;
     State m_state = State::Inactive;

@@ -1,6 +1,7 @@
 #include "store/ServerRowSource.h"
 
 #include "store/Connection.h"
+#include "store/Dataset.h"
 #include "store/DbError.h"
 #include "store/PlainSelect.h"
 #include "store/RowCache.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int kServerBatch = 64;
 // Rows of an unkeyed query fetched at once past the first.
 constexpr int kServerCursorBatch = 1000;
+// Keys read at once by a dataset that reads its keys as needed.
+constexpr int kKeyPage = 1000;
 
 QByteArray packServerRow(const ServerResult& result, int row, const std::vector<int>& columns) {
     QVarLengthArray<RowPacking::Cell, 64> cells(qsizetype(columns.size()));
@@ -185,12 +188,16 @@ RowSource::Columns ServerRowSource::open(const QString& sql, RowCache& rows) {
     const PlainSelect plain = PlainSelect::of(sql);
     Columns columns;
     if (!plain.table.isEmpty()) {
-        const ServerSql::Statement keys = ServerSql::translate(
-            QStringLiteral("SELECT rowid FROM %1%2").arg(plain.table, inKeyOrder(plain.rest)));
-        const ServerResult found = link.exec(keys.text, namedValues(keys.params, m_params));
-        m_keys.reserve(size_t(found.rows()));
-        for (int r = 0; r < found.rows(); ++r)
-            m_keys.push_back(QByteArray(found.bytes(r, 0)).toLongLong());
+        if (m_dataset.keysAsNeeded() && pageKeys(plain.table, plain.rest)) {
+            readKeyPage(std::nullopt);
+        } else {
+            const ServerSql::Statement keys = ServerSql::translate(
+                QStringLiteral("SELECT rowid FROM %1%2").arg(plain.table, inKeyOrder(plain.rest)));
+            const ServerResult found = link.exec(keys.text, namedValues(keys.params, m_params));
+            m_keys.reserve(size_t(found.rows()));
+            for (int r = 0; r < found.rows(); ++r)
+                m_keys.push_back(QByteArray(found.bytes(r, 0)).toLongLong());
+        }
         m_batchSql =
             ServerSql::translate(QStringLiteral("SELECT rowid AS vardeen_key, %1 FROM %2 WHERE "
                                                 "rowid = ANY(CAST(? AS bigint[]))")
@@ -228,9 +235,58 @@ RowSource::Columns ServerRowSource::open(const QString& sql, RowCache& rows) {
     return columns;
 }
 
+bool ServerRowSource::pageKeys(const QString& table, const QString& rest) {
+    // [WHERE conditions] ORDER BY key [ASC|DESC] [NULLS FIRST|LAST], and nothing after it.
+    static const QRegularExpression keyOrder(
+        QStringLiteral(R"(^(?:\s+WHERE\s+(?<where>.*?))?\s+(?<order>ORDER\s+BY\s+(?<key>\w+))"
+                       R"((?:\s+(?<way>ASC|DESC))?(?:\s+NULLS\s+(?:FIRST|LAST))?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = keyOrder.match(rest);
+    if (!match.hasMatch())
+        return false;
+    const QString key = match.captured(QStringLiteral("key"));
+    if (key.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0 &&
+        key.compare(ServerSql::keyColumn(table), Qt::CaseInsensitive) != 0)
+        return false;
+    const bool descending =
+        match.captured(QStringLiteral("way")).compare(QLatin1String("DESC"), Qt::CaseInsensitive) ==
+        0;
+    m_keyPage.table = table;
+    m_keyPage.where = match.captured(QStringLiteral("where"));
+    m_keyPage.after = descending ? QStringLiteral("rowid < :vardeen_after")
+                                 : QStringLiteral("rowid > :vardeen_after");
+    m_keyPage.order = match.captured(QStringLiteral("order"));
+    return true;
+}
+
+void ServerRowSource::readKeyPage(std::optional<qint64> after) {
+    QStringList conditions;
+    if (!m_keyPage.where.isEmpty())
+        conditions << QLatin1Char('(') + m_keyPage.where + QLatin1Char(')');
+    QHash<QString, QVariant> values = m_params;
+    if (after) {
+        conditions << m_keyPage.after;
+        values.insert(QStringLiteral("vardeen_after"), *after);
+    }
+    const ServerSql::Statement page = ServerSql::translate(
+        QStringLiteral("SELECT rowid FROM ") + m_keyPage.table +
+        (conditions.isEmpty()
+             ? QString()
+             : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))) +
+        QLatin1Char(' ') + m_keyPage.order + QStringLiteral(" LIMIT ") + QString::number(kKeyPage));
+    const ServerResult found =
+        connection().server().exec(page.text, namedValues(page.params, values));
+    m_keys.reserve(m_keys.size() + size_t(found.rows()));
+    for (int r = 0; r < found.rows(); ++r)
+        m_keys.push_back(QByteArray(found.bytes(r, 0)).toLongLong());
+    if (found.rows() > 0)
+        m_lastKey = m_keys.back();
+    m_morePages = found.rows() == kKeyPage;
+}
+
 int ServerRowSource::rowsLeft() const {
     if (m_keyed)
-        return int(m_keys.size() - m_nextKey);
+        return int(m_keys.size() - m_nextKey) + (m_morePages ? 1 : 0);
     // Rows still on the server count as one until fetched.
     return (m_result ? m_result.rows() - m_nextRow : 0) + (m_cursor.isEmpty() ? 0 : 1);
 }
@@ -256,6 +312,8 @@ void ServerRowSource::closeCursor() {
 
 bool ServerRowSource::fetch(RowCache& rows, bool) {
     if (m_keyed) {
+        if (m_nextKey >= m_keys.size() && m_morePages)
+            readKeyPage(m_lastKey);
         if (m_nextKey >= m_keys.size())
             return false;
         rows.appendKey(m_keys[m_nextKey++]);

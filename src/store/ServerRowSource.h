@@ -3,10 +3,12 @@
 #include "store/RowSource.h"
 #include "store/ServerLink.h"
 
+#include <optional>
 #include <vector>
 
 // A dataset's rows and writes on the office's database server, through libpq. A keyed query
-// reads every key at once and the rows by key, a batch at a time, as they are shown; any other
+// reads every key at once (or, when the dataset asks, a page of keys at a time) and the rows by
+// key, a batch at a time, as they are shown; any other
 // query is read from a cursor kept past its statement, so the server holds no lock while the
 // clerk looks.
 class ServerRowSource final : public RowSource {
@@ -30,6 +32,11 @@ public:
 
 private:
     int rowsLeft() const;
+    // For a dataset that reads its keys as needed: whether the query is in its key's order, and
+    // so can be read a page of keys at a time (m_keyPage).
+    bool pageKeys(const QString& table, const QString& rest);
+    // Reads the next page of keys; after is the last key read, none for the first page.
+    void readKeyPage(std::optional<qint64> after);
     void fetchFromCursor(int count);
     void closeCursor();
     // Keeps the rows read by key (the batch query's result) at their positions; a key the
@@ -50,6 +57,16 @@ private:
     // themselves are read by key when shown.
     std::vector<qint64> m_keys;
     size_t m_nextKey = 0;
+    // Reading keys a page at a time: the query's parts (after: the condition of the keys past
+    // ":vardeen_after"), the last key read and whether the server has more.
+    struct KeyPage {
+        QString table;
+        QString where;
+        QString after;
+        QString order;
+    } m_keyPage;
+    qint64 m_lastKey = 0;
+    bool m_morePages = false;
     QByteArray m_batchSql;
     // The result column behind each column the dataset shows.
     std::vector<int> m_sources;

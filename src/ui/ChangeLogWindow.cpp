@@ -93,6 +93,8 @@ ChangeLogWindow::ChangeLogWindow(Workspace& workspace, QWidget* parent)
 }
 
 void ChangeLogWindow::buildGrid() {
+    // A million rows in the order of their key: a server hands their keys out a page at a time.
+    m_rows.setKeysAsNeeded(true);
     grdChangeLog = new DataGrid(m_ws.messages, this);
     grdChangeLog->setObjectName(QStringLiteral("grdChangeLog"));
     grdChangeLog->setDataset(&m_rows);

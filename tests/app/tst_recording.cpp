@@ -83,6 +83,7 @@ private slots:
     void verifyNamesAlteredRow();
     void employeeChangeLogNewestFirst();
     void wholeChangeLogFilters();
+    void changeLogReadsAsItIsShown();
 };
 
 void RecordingTest::editTabChangeIsRecorded() {
@@ -341,6 +342,59 @@ void RecordingTest::wholeChangeLogFilters() {
     p.click(window->btnShowChanges);
     QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"2", "1"}));
     window->close();
+}
+
+// A log longer than the server's pages of keys (1000): the whole log and its filtered lists read
+// a screen when shown and every row, newest first, as the grid goes down.
+void RecordingTest::changeLogReadsAsItIsShown() {
+    Program p;
+    constexpr int kRows = 2500;
+    {
+        Connection writer(Connection::Mode::Implicit);
+        p.program.useDatabase(writer);
+        writer.open();
+        std::vector<ChangeRow> rows(kRows);
+        for (int i = 0; i < kRows; ++i) {
+            rows[size_t(i)].user = QStringLiteral("admin");
+            rows[size_t(i)].action = QStringLiteral("changed");
+            rows[size_t(i)].table = QStringLiteral("Employee");
+            rows[size_t(i)].idNumber = i % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+            rows[size_t(i)].field = QStringLiteral("City");
+            rows[size_t(i)].after = QString::number(i + 1);
+        }
+        writer.writeTransaction(
+            [&] { ChangeLog::append(writer, p.program.clock.now(), std::move(rows)); });
+    }
+    p.start();
+    auto& main = p.program.program().mainWindow();
+    main.actionChangeLog->trigger();
+    auto* window = p.control<ChangeLogWindow>(&main, QStringLiteral("ChangeLogWindow"));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    const Dataset* shown = window->grdChangeLog->dataset();
+    QVERIFY2(shown->fetchedRowCount() < 200, qPrintable(QString::number(shown->fetchedRowCount())));
+
+    QStringList newestFirst;
+    QStringList employeeNewestFirst;
+    for (int seq = kRows; seq >= 1; --seq) {
+        newestFirst << QString::number(seq);
+        if (seq % 2 == 0)
+            employeeNewestFirst << QString::number(seq);
+    }
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), newestFirst);
+    window->edtChangesEmployee->setText(QStringLiteral("1001"));
+    p.click(window->btnShowChanges);
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), employeeNewestFirst);
+    window->close();
+
+    p.showTab(kEditTab);
+    p.ws->idBox(1)->setText(QStringLiteral("1001"));
+    p.chooseTab(QStringLiteral("Employee"));
+    auto& tab = p.ws->tab<EmployeeTab>();
+    p.click(tab.btnChangeLog);
+    auto* employee = p.control<ChangeLogWindow>(&tab, QStringLiteral("EmployeeChangeLogWindow"));
+    QCOMPARE(Clerk::gridColumn(employee->grdChangeLog, 0), employeeNewestFirst);
+    employee->close();
 }
 
 QTEST_MAIN(RecordingTest)

@@ -62,6 +62,41 @@ private slots:
         QCOMPARE(verdict.rowsRead, 6);
     }
 
+    // A transaction reads the log's last row once and chains every append after it; one that
+    // is rolled back leaves nothing for the next to follow. A change of many rows is written in
+    // more than one statement on a server.
+    void chainStaysWholeOverAppendsAndRollbacks() {
+        const auto rows = [](int count) {
+            std::vector<ChangeRow> many;
+            for (int i = 0; i < count; ++i)
+                many.push_back(lastNameChange(QStringLiteral("A%1").arg(i), "B").front());
+            return many;
+        };
+        m_connection->writeTransaction([&] {
+            ChangeLog::append(*m_connection, kNow, rows(1));
+            ChangeLog::append(*m_connection, kNow, rows(1500));
+            ChangeLog::append(*m_connection, kNow, rows(2));
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_connection->writeTransaction([&] {
+            ChangeLog::append(*m_connection, kNow, rows(3));
+            throw std::runtime_error("the change failed");
+        }));
+        m_connection->writeTransaction([&] { ChangeLog::append(*m_connection, kNow, rows(2)); });
+        m_connection->writeTransaction([&] {
+            m_connection->writeTransaction(
+                [&] { ChangeLog::append(*m_connection, kNow, rows(1)); });
+            ChangeLog::append(*m_connection, kNow, rows(1));
+        });
+
+        QCOMPARE(m_program->joined(QStringLiteral("SELECT COUNT(*) || ',' || MIN(Seq) || ',' || "
+                                                  "MAX(Seq) FROM ChangeLog")),
+                 QStringLiteral("1507,1,1507"));
+        const ChangeLog::Verdict verdict = ChangeLog::verify(*m_connection);
+        QVERIFY2(!verdict.firstBreak,
+                 qPrintable(verdict.firstBreak ? verdict.firstBreak->reason : QString()));
+        QCOMPARE(verdict.rowsRead, 1507);
+    }
+
     void aRowGoesOnlyWithItsChange() {
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  ChangeLog::append(*m_connection, kNow, lastNameChange("A", "B")));
