@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Backup.h"
+#include "store/ChangeChain.h"
 
 #include <QObject>
 #include <QString>
@@ -72,6 +73,9 @@ private:
     // Writes the backup file into database; the main window then starts over on the file it
     // was on.
     void restore(const QString& database, const QString& file);
+    // Enters something done in the change log; a row that cannot be written is told once and
+    // undoes nothing.
+    void recordDone(ChangeRow row, const QString& done);
     // The database as it is before a restore replaces it; empty when a damaged one could not be
     // read at all.
     QString keepCurrent(const QString& database, const QString& restoring);

@@ -47,6 +47,8 @@ private:
     void openConnection();
     // Brings an older database up to date before this window reads from it.
     void upgradeDatabase();
+    // Enters a log-in, or a refused one with the user name typed, in the change log.
+    void recordLogIn(const QString& user, const QString& action);
     void togglePasswordShown();
     void logIn();
     void cancel();
