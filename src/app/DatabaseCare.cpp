@@ -67,6 +67,11 @@ bool DatabaseCare::isDamaged(const QString& database) const {
     return m_ws && !m_ws->connection.writeRefusal(database).isEmpty();
 }
 
+bool DatabaseCare::ownFileWritable() {
+    waitForStartCheck();
+    return m_startResult.ok && !isDamaged(m_ownFile);
+}
+
 bool DatabaseCare::onServer() const {
     return m_env.settings.server.isSet();
 }

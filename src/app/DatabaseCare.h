@@ -45,6 +45,9 @@ public:
     void attach(MainWindow& main);
     // After every successful log-in: the start check's result (once), then the daily backup.
     void loggedIn();
+    // Whether the program's own file may be written: its start check (waited for) found no
+    // damage and no restore is due.
+    bool ownFileWritable();
     // Whether the file in use is known to be damaged.
     bool isDamaged() const { return isDamaged(fileInUse()); }
 

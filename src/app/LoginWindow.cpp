@@ -183,6 +183,8 @@ void LoginWindow::recordLogIn(const QString& user, const QString& action) {
     // On a connection of its own, as the upgrade: this window's transaction holds its read
     // until a log-in passes. A log that cannot be written (a damaged or read-only file) never
     // keeps anyone from logging in.
+    if (m_logInsRecorded && !m_logInsRecorded())
+        return;
     Connection log(Connection::Mode::Implicit);
     log.setDatabasePath(m_connection.databasePath());
     log.setServer(m_env.settings.server);
