@@ -398,6 +398,9 @@ void RecordingTest::eventsAreRecorded_data() {
 void RecordingTest::eventsAreRecorded() {
     QFETCH(QString, event);
     QFETCH(QStringList, rows);
+    if (TestProgram::onServer() &&
+        (event == QLatin1String("back up now") || event == QLatin1String("restore")))
+        QSKIP("a server is backed up and restored with its own tools");
     Program p;
     const QString folder = QDir::toNativeSeparators(p.program.folder());
     QString key;
