@@ -7,7 +7,8 @@
 # password, kept in /etc/vardeen/desk.ini, mode 600, and never printed) and the database vardeen
 # with C collation; lets only SUBNET in, over TLS with scram-sha-256 passwords; creates the
 # tables and the first administrator with vardeen-createdb, or imports an existing VARDEEN.DB;
-# and prints what each desk must do. The server listens on every address, or on localhost alone
+# gives the change log to the role vardeen_log (no log-in), so vardeen may only read and add its
+# rows; and prints what each desk must do. The server listens on every address, or on localhost alone
 # when SUBNET is this machine itself (within 127.0.0.0/8 and holding 127.0.0.1, or ::1/128).
 #
 # vardeen-createdb is the one named with --createdb, else the installed one (the package's, on
@@ -25,6 +26,8 @@
 set -euo pipefail
 
 readonly ROLE=vardeen DATABASE=vardeen
+# Owns the change log; nobody logs in as it.
+readonly LOG_OWNER=vardeen_log
 readonly BLOCK_BEGIN="# Vardeen's desks: written by scripts/server-setup.sh, replaced when it runs again."
 readonly BLOCK_END="# End of Vardeen's desks."
 
@@ -472,6 +475,46 @@ create_tables() {
         fail "vardeen-createdb failed; the server is set up, the tables are as they were"
 }
 
+# The change log is append-only for the program: its table (with its key and indexes) and its
+# trigger function belong to LOG_OWNER, and the role may only read and add rows. The public schema
+# is LOG_OWNER's too, as a schema's owner may drop whatever is in it; the role keeps the right to
+# make its tables there. A change log the program added when it upgraded an older database is
+# given over the same way when this runs again.
+protect_change_log() {
+    local found
+    found=$(cluster_sql "$DATABASE" <<SQL
+DO \$\$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$LOG_OWNER') THEN
+        CREATE ROLE $LOG_OWNER NOLOGIN;
+    END IF;
+END
+\$\$;
+ALTER SCHEMA public OWNER TO $LOG_OWNER;
+GRANT USAGE, CREATE ON SCHEMA public TO $ROLE;
+DO \$\$
+BEGIN
+    IF to_regclass('public.changelog') IS NOT NULL THEN
+        ALTER TABLE public.changelog OWNER TO $LOG_OWNER;
+        REVOKE ALL ON public.changelog FROM PUBLIC, $ROLE;
+        GRANT SELECT, INSERT ON public.changelog TO $ROLE;
+    END IF;
+    IF to_regprocedure('public.changelog_keep()') IS NOT NULL THEN
+        ALTER FUNCTION public.changelog_keep() OWNER TO $LOG_OWNER;
+    END IF;
+END
+\$\$;
+SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tablename = 'changelog';
+SQL
+    )
+    if [[ $found == 1 ]]; then
+        echo "The change log can only be read and added to by the role $ROLE"
+    else
+        echo "The database has no change log yet: the program adds it when a desk first opens" \
+            "the database; run this again then, so it can only be added to"
+    fi
+}
+
 print_desk_steps() {
     cat <<STEPS
 
@@ -554,6 +597,7 @@ main() {
     server=$(server_address)
     write_desk_ini
     create_tables
+    protect_change_log
     print_desk_steps
 }
 

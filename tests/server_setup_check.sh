@@ -147,6 +147,53 @@ STANDIN
     [ "$(account --createdb "$tool" --settings "$work/first.ini")" = "chief false" ] ||
         flunk "the first account is not the one of --settings, or its password is stored plainly"
 
+    # The change log, for the program's role: rows are read and added, never changed or
+    # removed, and neither the table nor its trigger can be dropped or turned off.
+    as_program() { # SQL
+        PGPASSWORD=$password psql -XAt -v ON_ERROR_STOP=1 -c "$1" \
+            "host=127.0.0.1 port=$PGPORT dbname=vardeen user=vardeen sslmode=verify-ca sslrootcert=$config/server.crt" 2>&1
+    }
+    append_only() { # when
+        local answer statement
+        answer=$(as_program "INSERT INTO ChangeLog (Seq, Action) VALUES
+                             ((SELECT COALESCE(max(Seq), 0) + 1 FROM ChangeLog), 'checked')") ||
+            flunk "$1: the program cannot add a change log row: $answer"
+        [ "$(as_program "SELECT count(*) FROM ChangeLog WHERE Action = 'checked'")" = 1 ] ||
+            flunk "$1: the program cannot read the change log"
+        for statement in "UPDATE ChangeLog SET Action = 'altered'" "DELETE FROM ChangeLog" \
+            "TRUNCATE ChangeLog" "DROP TABLE ChangeLog" "DROP TRIGGER ChangeLogKeep ON ChangeLog" \
+            "ALTER TABLE ChangeLog DISABLE TRIGGER ChangeLogKeep" "DROP INDEX ChangeLogEmployee" \
+            "DROP FUNCTION changelog_keep() CASCADE" \
+            "CREATE OR REPLACE FUNCTION changelog_keep() RETURNS trigger LANGUAGE plpgsql AS
+             \$\$ BEGIN RETURN NULL; END \$\$" \
+            "ALTER SCHEMA public RENAME TO kept" "DROP SCHEMA public CASCADE"; do
+            ! answer=$(as_program "$statement") || flunk "$1: the program's role could: $statement"
+        done
+        [ "$(sql -d vardeen -c "SELECT count(*) || ' ' || min(Action) FROM ChangeLog")" = "1 checked" ] ||
+            flunk "$1: the change log's rows changed"
+        [ "$(sql -d vardeen -c "SELECT pg_get_userbyid(relowner) FROM pg_class
+                                WHERE relname IN ('changelog', 'changelogemployee')
+                                UNION SELECT pg_get_userbyid(proowner) FROM pg_proc
+                                WHERE proname = 'changelog_keep'")" = vardeen_log ] ||
+            flunk "$1: the change log is not vardeen_log's"
+        # The program still makes its tables.
+        answer=$(as_program "CREATE TABLE made (n int); DROP TABLE made") ||
+            flunk "$1: the program's role can no longer make a table: $answer"
+    }
+    append_only "a new database"
+    # A database made before the change log, which the program upgraded: it added the table as
+    # its own role, and the set-up run again gives it over.
+    sql -q -d vardeen -c "DROP TABLE ChangeLog; DROP FUNCTION changelog_keep()"
+    sed -n '/^CREATE TABLE ChangeLog/,$p' "$source_dir/db/schema-server.sql" >"$work/changelog.sql"
+    PGPASSWORD=$password psql -Xq -v ON_ERROR_STOP=1 -f "$work/changelog.sql" \
+        "host=127.0.0.1 port=$PGPORT dbname=vardeen user=vardeen sslmode=verify-ca sslrootcert=$config/server.crt" ||
+        flunk "the program's role could not add a change log"
+    bash "$script" 127.0.0.1/32 --config-dir "$config" --createdb "$tool" >"$work/upgraded" 2>&1 ||
+        flunk "the set-up after an upgrade failed: $(cat "$work/upgraded")"
+    grep -q "only be read and added to" "$work/upgraded" ||
+        flunk "the set-up did not protect the upgraded change log: $(cat "$work/upgraded")"
+    append_only "an upgraded database"
+
     # A sample VARDEEN.DB imported table by table, then a second import refused.
     sql -q -c "DROP DATABASE vardeen"
     "$tool" --demo "$work/demo.db" --employees 30 >/dev/null

@@ -1,7 +1,10 @@
 #include "access/SetupTab.h"
 
 #include "store/Account.h"
+#include "store/ChangeLog.h"
+#include "store/Connection.h"
 #include "store/Dataset.h"
+#include "store/DbError.h"
 #include "store/PasswordHash.h"
 #include "store/SchemaUpgrade.h"
 #include "ui/ChoiceCellDelegate.h"
@@ -28,6 +31,20 @@
 #include <exception>
 
 namespace {
+
+// Beside the record write's own row: the account's user name, which its key no longer tells
+// once it is removed.
+ChangeRow accountRow(const QString& action, qint64 key, const QString& before,
+                     const QString& after) {
+    ChangeRow row = ChangeLog::added(QStringLiteral("Setup"), key, {});
+    row.action = action;
+    row.field = QStringLiteral("UserName");
+    if (!before.isEmpty())
+        row.before = before;
+    if (!after.isEmpty())
+        row.after = after;
+    return row;
+}
 
 // The grid's query. The row identity rides along, hidden, so a deletion removes exactly the
 // chosen row even when two accounts share a UserID. Accounts in the order they were added.
@@ -377,6 +394,8 @@ void SetupTab::addAccount() {
         }
         accounts.post();
         accounts.applyUpdates();
+        ChangeLog::record(m_ws.connection, {accountRow(QStringLiteral("account added"),
+                                                       accounts.rowId(), {}, edtUserName->text())});
         added = true;
     });
     if (!added) {
@@ -446,11 +465,20 @@ void SetupTab::deleteAccount() {
     bool deleted = false;
     try {
         accounts.close();
-        accounts.clearSql();
-        accounts.setSql(QStringLiteral("DELETE FROM setup WHERE rowid = :pRowID"));
-        accounts.setParam(QStringLiteral("pRowID"), chosen);
+        // A record write, so the removal is logged with it.
+        Dataset removal(m_ws.connection, QStringLiteral("AccountRemoval"));
+        removal.setSql(QStringLiteral("SELECT UserName FROM Setup WHERE rowid = :pRowID"));
+        removal.setParam(QStringLiteral("pRowID"), chosen);
         m_ws.connection.writeTransaction([&] {
-            accounts.execRowSql();
+            removal.open();
+            if (removal.isEmpty())
+                throw DbError(m_ws.connection.changedMeanwhileMessage());
+            const QString user = removal.field(QStringLiteral("UserName"));
+            const qint64 key = removal.rowId();
+            removal.remove();
+            removal.applyUpdates();
+            ChangeLog::record(m_ws.connection,
+                              {accountRow(QStringLiteral("account removed"), key, user, {})});
             if (Accounts::administrators(m_ws.connection) == 0)
                 throw NoAdministratorLeft{};
         });

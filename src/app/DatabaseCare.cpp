@@ -67,6 +67,11 @@ bool DatabaseCare::isDamaged(const QString& database) const {
     return m_ws && !m_ws->connection.writeRefusal(database).isEmpty();
 }
 
+bool DatabaseCare::ownFileWritable() {
+    waitForStartCheck();
+    return m_startResult.ok && !isDamaged(m_ownFile);
+}
+
 bool DatabaseCare::onServer() const {
     return m_env.settings.server.isSet();
 }
@@ -212,6 +217,17 @@ void DatabaseCare::backUpNow() {
     } catch (const std::exception& e) {
         throw DbError(QStringLiteral("The backup was not made: %1").arg(e.what()));
     }
+    recordDone(ChangeLog::event(QStringLiteral("backup made"), QDir::toNativeSeparators(target)),
+               QStringLiteral("The backup was made"));
+}
+
+void DatabaseCare::recordDone(ChangeRow row, const QString& done) {
+    try {
+        ChangeLog::recordEvent(m_ws->connection, std::move(row));
+    } catch (const std::exception& e) {
+        m_ws->messages.error(QStringLiteral("%1, but it could not be entered in the change log: %2")
+                                 .arg(done, e.what()));
+    }
 }
 
 void DatabaseCare::chooseAndRestore() {
@@ -339,6 +355,9 @@ void DatabaseCare::restore(const QString& database, const QString& file) {
     }
     m_ws->connection.refuseWrites(database, {});
     m_main->runCreationHandler();
+    // Into the restored database: the one it replaced is kept aside.
+    recordDone(ChangeLog::event(QStringLiteral("backup restored"), QDir::toNativeSeparators(file)),
+               QStringLiteral("The backup was restored"));
     const QString name = databaseName(database);
     m_ws->messages.inform(
         kept.isEmpty()

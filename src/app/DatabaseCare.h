@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Backup.h"
+#include "store/ChangeChain.h"
 
 #include <QObject>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     void attach(MainWindow& main);
     // After every successful log-in: the start check's result (once), then the daily backup.
     void loggedIn();
+    // Whether the program's own file may be written: its start check (waited for) found no
+    // damage and no restore is due.
+    bool ownFileWritable();
     // Whether the file in use is known to be damaged.
     bool isDamaged() const { return isDamaged(fileInUse()); }
 
@@ -72,6 +76,9 @@ private:
     // Writes the backup file into database; the main window then starts over on the file it
     // was on.
     void restore(const QString& database, const QString& file);
+    // Enters something done in the change log; a row that cannot be written is told once and
+    // undoes nothing.
+    void recordDone(ChangeRow row, const QString& done);
     // The database as it is before a restore replaces it; empty when a damaged one could not be
     // read at all.
     QString keepCurrent(const QString& database, const QString& restoring);

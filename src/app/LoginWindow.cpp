@@ -1,5 +1,6 @@
 #include "app/LoginWindow.h"
 
+#include "store/ChangeLog.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
 #include "store/PasswordHash.h"
@@ -178,6 +179,22 @@ void LoginWindow::upgradeDatabase() {
     }
 }
 
+void LoginWindow::recordLogIn(const QString& user, const QString& action) {
+    // On a connection of its own, as the upgrade: this window's transaction holds its read
+    // until a log-in passes. A log that cannot be written (a damaged or read-only file) never
+    // keeps anyone from logging in.
+    if (m_logInsRecorded && !m_logInsRecorded())
+        return;
+    Connection log(Connection::Mode::Implicit);
+    log.setDatabasePath(m_connection.databasePath());
+    log.setServer(m_env.settings.server);
+    try {
+        log.open();
+        ChangeLog::recordEvent(log, user, m_env.clock->now(), ChangeLog::event(action));
+    } catch (const std::exception&) {
+    }
+}
+
 void LoginWindow::showEvent(QShowEvent* event) {
     edtPassword->setEchoMode(QLineEdit::Password);
     QDialog::showEvent(event);
@@ -224,9 +241,10 @@ void LoginWindow::logIn() {
     // so the clerk need not restart the program once it is back; a failure says why.
     if (!m_connection.isOpen())
         openConnection();
-    const std::optional<Account> account =
-        credentialsPass(edtUsername->text(), edtPassword->text());
+    const QString typedUser = edtUsername->text();
+    const std::optional<Account> account = credentialsPass(typedUser, edtPassword->text());
     if (!account) {
+        recordLogIn(typedUser, QStringLiteral("log-in refused"));
         messages.inform(QStringLiteral("Invalid Username or Password. Please try again."));
         messages.inform(QStringLiteral("Check if CAPS LOCK is on - Case Sensisitve"));
         edtPassword->clear();
@@ -236,6 +254,7 @@ void LoginWindow::logIn() {
     if (m_admission) {
         const QString refusal = m_admission(*account);
         if (!refusal.isEmpty()) {
+            recordLogIn(typedUser, QStringLiteral("log-in refused"));
             messages.inform(refusal);
             edtPassword->clear();
             edtPassword->setFocus();
@@ -249,6 +268,7 @@ void LoginWindow::logIn() {
     messages.inform(QStringLiteral("Valid Password "));
     SQLQuery23->close();
     m_connection.commit();
+    recordLogIn(m_account.user, QStringLiteral("logged in"));
     edtUsername->clear();
     edtPassword->clear();
     // Shown by the inactivity lock the window runs modally; ending that run hides it.

@@ -34,6 +34,9 @@ public:
     void setAdmission(std::function<QString(const Account&)> admission) {
         m_admission = std::move(admission);
     }
+    // Whether log-ins may be entered in the database's change log now (not into a damaged
+    // file). Unset, they are.
+    void setLogInsRecorded(std::function<bool()> allowed) { m_logInsRecorded = std::move(allowed); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +50,8 @@ private:
     void openConnection();
     // Brings an older database up to date before this window reads from it.
     void upgradeDatabase();
+    // Enters a log-in, or a refused one with the user name typed, in the change log.
+    void recordLogIn(const QString& user, const QString& action);
     void togglePasswordShown();
     void logIn();
     void cancel();
@@ -63,5 +68,6 @@ private:
     QPushButton* CancelLogin = nullptr;
     std::function<void()> m_onLoggedIn;
     std::function<QString(const Account&)> m_admission;
+    std::function<bool()> m_logInsRecorded;
     Account m_account;
 };

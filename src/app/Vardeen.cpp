@@ -41,6 +41,8 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     // Changes are recorded as the account logged in, and as the one that ended a lock.
     m_main->workspace().accountChanged.push_back(
         [this] { recordAs(m_main->workspace().account().user); });
+    // A damaged file is not written, not even with a log-in's row.
+    m_login->setLogInsRecorded([this] { return m_care->ownFileWritable(); });
     m_login->setOnLoggedIn([this] {
         // The database could not be reached at start; the log-in reached it, so the main
         // window gets its start state now (and a file its start check) instead of failing

@@ -210,6 +210,10 @@ void ReportDocument::endPageRun() const {
     m_run.reset();
 }
 
+Connection* ReportDocument::connection() const {
+    return &m_query.connection();
+}
+
 QStringList ReportDocument::nextRunRow() const {
     QStringList cells;
     ++m_runRow;

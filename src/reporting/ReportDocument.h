@@ -42,6 +42,7 @@ public:
     // each row again by its rowid.
     void beginPageRun(int first) const override;
     void endPageRun() const override;
+    Connection* connection() const override;
     ~ReportDocument() override;
 
 private:

@@ -1,6 +1,8 @@
 #include "reporting/ReportOutput.h"
 
 #include "reporting/ReportError.h"
+#include "store/ChangeLog.h"
+#include "store/Connection.h"
 #include "ui/ReportViewer.h"
 
 #include <QDir>
@@ -54,6 +56,24 @@ bool render(const PagedReport& report, QPagedPaintDevice& device, QPainter& pain
     return true;
 }
 
+// The report is out: it is entered in the change log of the connection its rows came from. A
+// row that cannot be written is an error, but the pages stay printed or written.
+void recordOutput(const PagedReport& report, const QString& action, int pages) {
+    Connection* source = report.connection();
+    if (!source)
+        return;
+    try {
+        ChangeLog::recordEvent(
+            *source, ChangeLog::event(
+                         action, report.title(),
+                         QStringLiteral("%1 pages, %2 rows").arg(pages).arg(report.rowCount())));
+    } catch (const std::exception& e) {
+        throw ReportError(
+            QStringLiteral("The report was %1, but it could not be entered in the change log: %2")
+                .arg(action, QString::fromUtf8(e.what())));
+    }
+}
+
 } // namespace
 
 bool printReport(const PagedReport& report, QPrinter& printer, const PageProgress& progress) {
@@ -75,6 +95,7 @@ bool printReport(const PagedReport& report, QPrinter& printer, const PageProgres
         return false;
     }
     painter.end();
+    recordOutput(report, QStringLiteral("printed"), last - first + 1);
     return true;
 }
 
@@ -101,5 +122,6 @@ bool writeReportPdf(const PagedReport& report, const QString& path, const PagePr
     }
     if (!ended || !file.commit())
         throw ReportError(QStringLiteral("The file %1 could not be written").arg(shown));
+    recordOutput(report, QStringLiteral("printed to PDF"), report.pageCount());
     return true;
 }

@@ -194,12 +194,24 @@ ChangeRow changed(const QString& table, qint64 key, const QString& idNumber, con
                   const QVariant& before, const QVariant& after) {
     ChangeRow row = rowOf(QStringLiteral("changed"), table, key, idNumber);
     row.field = field;
-    if (row.table == QLatin1String("Setup") &&
-        field.compare(QLatin1String("UserPass"), Qt::CaseInsensitive) == 0) {
+    // Neither a password (even hashed) nor an SS number is ever written out: only that it
+    // changed.
+    const auto is = [&](QLatin1String inTable, QLatin1String column) {
+        return row.table == inTable && field.compare(column, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1String("Setup"), QLatin1String("UserPass"))) {
         row.action = QStringLiteral("password changed");
         row.field = QStringLiteral("UserPass");
         return row;
     }
+    if (is(QLatin1String("Employee"), QLatin1String("SSNum"))) {
+        row.action = QStringLiteral("SS number changed");
+        row.field = QStringLiteral("SSNum");
+        return row;
+    }
+    if (is(QLatin1String("Setup"), QLatin1String("Role")) ||
+        is(QLatin1String("Setup"), QLatin1String("SeesSSN")))
+        row.action = QStringLiteral("role changed");
     row.before = loggedText(before);
     row.after = loggedText(after);
     return row;
@@ -218,6 +230,25 @@ void record(Connection& connection, std::vector<ChangeRow> rows) {
                                      "nothing of it was saved: %1")
                           .arg(QString::fromStdString(error.what())));
     }
+}
+
+ChangeRow event(const QString& action, const QString& subject, const QString& detail) {
+    ChangeRow row;
+    row.action = action;
+    row.field = subject;
+    if (!detail.isEmpty())
+        row.after = detail;
+    return row;
+}
+
+void recordEvent(Connection& connection, const QString& user, const QDateTime& now, ChangeRow row) {
+    row.user = user;
+    connection.writeTransaction([&] { append(connection, now, {std::move(row)}); });
+}
+
+void recordEvent(Connection& connection, ChangeRow row) {
+    if (const Recorder* recorder = connection.recorder())
+        recordEvent(connection, recorder->user, recorder->now(), std::move(row));
 }
 
 QString timeText(const QDateTime& time) {

@@ -54,4 +54,14 @@ ChangeRow changed(const QString& table, qint64 key, const QString& idNumber, con
 // tests of the store alone) records nothing: no one is logged in to name.
 void record(Connection& connection, std::vector<ChangeRow> rows);
 
+// The row of something done that changed no record (a log-in, a backup, an export): what it
+// concerned in Field, how much in After; no table.
+ChangeRow event(const QString& action, const QString& subject = {}, const QString& detail = {});
+// Appends one event row in a write transaction of its own, as `user` at `now`: the login
+// window's connection has no recorder, and a refused log-in names the user name typed.
+// Throws DbError when the row cannot be written.
+void recordEvent(Connection& connection, const QString& user, const QDateTime& now, ChangeRow row);
+// The same as the connection's recorder; nothing without one.
+void recordEvent(Connection& connection, ChangeRow row);
+
 } // namespace ChangeLog

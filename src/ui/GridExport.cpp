@@ -1,5 +1,7 @@
 #include "ui/GridExport.h"
 
+#include "store/ChangeLog.h"
+#include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/RowCursor.h"
 #include "ui/DataGrid.h"
@@ -129,6 +131,34 @@ void GridExport::copy() {
     }
     text.append('\n');
     QApplication::clipboard()->setText(QString::fromUtf8(text));
+    record(QStringLiteral("copied"), rows.size());
+}
+
+QString GridExport::listName() const {
+    QString caption = m_grid->window()->windowTitle();
+    for (QWidget* widget = m_grid; widget; widget = widget->parentWidget())
+        if (const auto* page = qobject_cast<TabPage*>(widget)) {
+            caption = page->caption();
+            break;
+        }
+    return caption.isEmpty() ? m_grid->objectName()
+                             : QStringLiteral("%1 (%2)").arg(caption, m_grid->objectName());
+}
+
+void GridExport::record(const QString& action, qsizetype rows) {
+    Dataset* list = m_grid->dataset();
+    if (!list)
+        return;
+    try {
+        ChangeLog::recordEvent(
+            list->connection(),
+            ChangeLog::event(action, listName(), QStringLiteral("%1 rows").arg(rows)));
+    } catch (const std::exception& e) {
+        // The rows are out already; the clerk is told that the log lacks them.
+        m_messages.error(
+            QStringLiteral("The list was %1, but it could not be entered in the change log: %2")
+                .arg(action, QString::fromUtf8(e.what())));
+    }
 }
 
 void GridExport::exportCsv() {
@@ -155,10 +185,12 @@ void GridExport::exportCsv() {
         path += QLatin1String(".csv");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    writeCsv(path);
+    int rowsWritten = 0;
+    if (writeCsv(path, rowsWritten))
+        record(QStringLiteral("exported"), rowsWritten);
 }
 
-bool GridExport::writeCsv(const QString& path) {
+bool GridExport::writeCsv(const QString& path, int& rowsWritten) {
     const QString shown = QDir::toNativeSeparators(path);
     // Written beside the file and put in its place only when complete, so a cancelled or
     // failed export leaves what was there before.
@@ -202,5 +234,6 @@ bool GridExport::writeCsv(const QString& path) {
             QStringLiteral("The file %1 could not be written: %2").arg(shown, file.errorString()));
         return false;
     }
+    rowsWritten = done;
     return true;
 }

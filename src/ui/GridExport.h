@@ -36,8 +36,12 @@ private:
     void copy();
     void exportCsv();
     // Writes the list to path, replacing the file only when every row is written. False when
-    // the clerk cancelled.
-    bool writeCsv(const QString& path);
+    // the clerk cancelled or it failed.
+    bool writeCsv(const QString& path, int& rowsWritten);
+    // The tab's caption or the window's title, and the grid's name.
+    QString listName() const;
+    // Enters the copy or export in the change log of the list's connection.
+    void record(const QString& action, qsizetype rows);
 
     DataGrid* m_grid;
     FileChooser& m_files;

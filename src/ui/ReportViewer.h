@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
 class QPainter;
 
 // A filled report as a preview shows it. Pages are laid out and painted one at a time, on
@@ -32,6 +33,9 @@ public:
     // between.
     virtual void beginPageRun(int first) const { Q_UNUSED(first) }
     virtual void endPageRun() const {}
+    // The connection its rows come from, where printing it is entered in the change log; none
+    // for a report read from no database.
+    virtual Connection* connection() const { return nullptr; }
 };
 
 // Shows a filled report; the program opens its preview window and returns when it is closed.

@@ -238,7 +238,11 @@ void AccountsTest::olderDatabaseOpensUpgraded() {
     QCOMPARE(setupColumns(opened), QStringLiteral("role,seesssn"));
     QCOMPARE(opened.joined(QStringLiteral("SELECT Role || ' ' || SeesSSN FROM Setup")),
              QStringLiteral("Administrator 1"));
-    QCOMPARE(opened.scalar(QStringLiteral("SELECT count(*) FROM ChangeLog")).toInt(), 0);
+    QCOMPARE(opened
+                 .scalar(QStringLiteral("SELECT count(*) FROM ChangeLog WHERE Action <> "
+                                        "'logged in'"))
+                 .toInt(),
+             0);
     QCOMPARE(clerk.control<QLabel>(QStringLiteral("lblAccount"))->text(),
              QStringLiteral("Logged in as admin (Administrator)"));
 }

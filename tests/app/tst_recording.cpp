@@ -1,9 +1,13 @@
 // Every change made through the program is recorded in the change log with the change itself;
 // the log is verified and shown from the "Database" menu and for the shown employee.
+#include "access/SetupTab.h"
+#include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "related/DependentTab.h"
+#include "reporting/ReportOutput.h"
+#include "reporting/ReportsTab.h"
 #include "store/ChangeLog.h"
 #include "store/Connection.h"
 #include "store/Dataset.h"
@@ -17,6 +21,9 @@
 #include "ui/Workspace.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -33,7 +40,7 @@ const QString kRows =
                    "COALESCE(TableName, '~') || '|' || COALESCE(RecordKey, '~') || '|' || "
                    "COALESCE(NULLIF(IDNumber, ''), '~') || '|' || COALESCE(NULLIF(Field, ''), '~') "
                    "|| '|' || COALESCE(Before, '~') || "
-                   "'|' || COALESCE(After, '~') FROM ChangeLog ORDER BY Seq");
+                   "'|' || COALESCE(After, '~') FROM ChangeLog WHERE Seq > %1 ORDER BY Seq");
 
 class Program : public Clerk {
 public:
@@ -44,9 +51,14 @@ public:
         program.addEmployee(2, QStringLiteral("1002"), QStringLiteral("Bob"),
                             QStringLiteral("Ray"));
     }
+    // The rows from here on: the log-in's own row is the events' test's concern.
     void start() {
         startLoggedIn();
         edit = &ws->tab<EditTab>();
+        since = lastSeq();
+    }
+    qint64 lastSeq() {
+        return stored(QStringLiteral("SELECT COALESCE(MAX(Seq), 0) FROM ChangeLog")).toLongLong();
     }
     // The edit tab's write of a new last name for the employee of that record.
     void renameOnEditTab(int record, const QString& lastName) {
@@ -58,12 +70,13 @@ public:
         click(edit->Post);
     }
     QStringList logRows() {
-        const QString rows = program.joined(kRows, QStringLiteral("\n"));
+        const QString rows = program.joined(kRows.arg(since), QStringLiteral("\n"));
         return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
     }
     QVariant stored(const QString& sql) { return program.scalar(sql); }
 
     EditTab* edit = nullptr;
+    qint64 since = 0;
 };
 
 } // namespace
@@ -84,6 +97,9 @@ private slots:
     void employeeChangeLogNewestFirst();
     void wholeChangeLogFilters();
     void changeLogReadsAsItIsShown();
+    void eventsAreRecorded_data();
+    void eventsAreRecorded();
+    void ssNumberChangeKeepsNoValues();
 };
 
 void RecordingTest::editTabChangeIsRecorded() {
@@ -268,7 +284,8 @@ void RecordingTest::verifyNamesAlteredRow() {
     auto& main = p.program.program().mainWindow();
     p.program.messages.clear();
     main.actionVerifyChangeLog->trigger();
-    QCOMPARE(p.texts(), QStringList{"The change log is whole: 3 rows checked."});
+    // The log-in's row and the three renames.
+    QCOMPARE(p.texts(), QStringList{"The change log is whole: 4 rows checked."});
 
     if (TestProgram::onServer())
         p.program.exec(QStringLiteral("ALTER TABLE ChangeLog DISABLE TRIGGER ChangeLogKeep"));
@@ -293,7 +310,7 @@ void RecordingTest::employeeChangeLogNewestFirst() {
     p.click(tab.btnChangeLog);
     auto* window = p.control<ChangeLogWindow>(&tab, QStringLiteral("EmployeeChangeLogWindow"));
     QVERIFY(window->isVisible());
-    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"3", "1"}));
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"4", "2"}));
     QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 8), (QStringList{"Raymond", "Lee"}));
     QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 9), (QStringList{"Reed", "Raymond"}));
     window->close();
@@ -324,10 +341,11 @@ void RecordingTest::wholeChangeLogFilters() {
     auto& main = p.program.program().mainWindow();
     main.actionChangeLog->trigger();
     auto* window = p.control<ChangeLogWindow>(&main, QStringLiteral("ChangeLogWindow"));
-    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"2", "1"}));
+    // Row 1 is the log-in's.
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"3", "2", "1"}));
     window->edtChangesEmployee->setText(QStringLiteral("1001"));
     p.click(window->btnShowChanges);
-    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), QStringList{"1"});
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), QStringList{"2"});
     window->edtChangesEmployee->clear();
     window->edtChangesAccount->setText(QStringLiteral("nobody"));
     p.click(window->btnShowChanges);
@@ -340,7 +358,7 @@ void RecordingTest::wholeChangeLogFilters() {
     window->edtChangesFrom->setText(DateText::usForm(today.addDays(-1)));
     window->edtChangesTo->setText(DateText::usForm(today.addDays(1)));
     p.click(window->btnShowChanges);
-    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"2", "1"}));
+    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), (QStringList{"3", "2", "1"}));
     window->close();
 }
 
@@ -374,7 +392,8 @@ void RecordingTest::changeLogReadsAsItIsShown() {
     const Dataset* shown = window->grdChangeLog->dataset();
     QVERIFY2(shown->fetchedRowCount() < 200, qPrintable(QString::number(shown->fetchedRowCount())));
 
-    QStringList newestFirst;
+    // The log-in's own row comes last, so it is shown first.
+    QStringList newestFirst{QString::number(kRows + 1)};
     QStringList employeeNewestFirst;
     for (int seq = kRows; seq >= 1; --seq) {
         newestFirst << QString::number(seq);
@@ -395,6 +414,155 @@ void RecordingTest::changeLogReadsAsItIsShown() {
     auto* employee = p.control<ChangeLogWindow>(&tab, QStringLiteral("EmployeeChangeLogWindow"));
     QCOMPARE(Clerk::gridColumn(employee->grdChangeLog, 0), employeeNewestFirst);
     employee->close();
+}
+
+void RecordingTest::eventsAreRecorded_data() {
+    QTest::addColumn<QString>("event");
+    // The rows the event leaves, as logRows() shows them; %1 stands for the account's key, %2
+    // for the report's title, %3 for the program's folder.
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("log-in") << "log-in" << QStringList{"admin|logged in|||~|~|~|~"};
+    QTest::newRow("refused log-in")
+        << "refused log-in"
+        << QStringList{"nobody|log-in refused|||~|~|~|~", "admin|logged in|||~|~|~|~"};
+    QTest::newRow("back up now") << "back up now"
+                                 << QStringList{"admin|backup made|||~|%3/made.DB|~|~"};
+    // Into the restored database, whose log the backup's is: the log-in's row, then this one.
+    QTest::newRow("restore") << "restore"
+                             << QStringList{"admin|backup restored|||~|%3/before.DB|~|~"};
+    QTest::newRow("CSV export") << "CSV export"
+                                << QStringList{"admin|exported|||~|Employee (DBGrid2)|~|2 rows"};
+    QTest::newRow("copy") << "copy" << QStringList{"admin|copied|||~|Employee (DBGrid2)|~|1 rows"};
+    QTest::newRow("PDF report") << "PDF report"
+                                << QStringList{"admin|printed to PDF|||~|%2|~|1 pages, 2 rows"};
+    QTest::newRow("account added")
+        << "account added"
+        << QStringList{"admin|added|Setup|%1|~|~|~|~",
+                       "admin|account added|Setup|%1|~|UserName|~|dcruz"};
+    QTest::newRow("account removed")
+        << "account removed"
+        << QStringList{"admin|removed|Setup|%1|~|~|~|~",
+                       "admin|account removed|Setup|%1|~|UserName|dcruz|~"};
+    QTest::newRow("role changed") << "role changed"
+                                  << QStringList{
+                                         "admin|role changed|Setup|%1|~|Role|Clerk|Administrator"};
+}
+
+// Each event leaves its own row, with the account's user name (a refused log-in the one typed),
+// and nothing else.
+void RecordingTest::eventsAreRecorded() {
+    QFETCH(QString, event);
+    QFETCH(QStringList, rows);
+    if (TestProgram::onServer() &&
+        (event == QLatin1String("back up now") || event == QLatin1String("restore")))
+        QSKIP("a server is backed up and restored with its own tools");
+    Program p;
+    const QString folder = QDir::toNativeSeparators(p.program.folder());
+    QString key;
+    QString title;
+    if (event.startsWith(QLatin1String("account")) || event == QLatin1String("role changed")) {
+        if (event != QLatin1String("account added"))
+            p.program.exec(QStringLiteral("INSERT INTO Setup (UserID, UserName, Role, SeesSSN) "
+                                          "VALUES ('2', 'dcruz', 'Clerk', 0)"));
+        p.start();
+        p.chooseTab(QStringLiteral("Setup System"));
+        auto& tab = p.ws->tab<SetupTab>();
+        if (event == QLatin1String("account added")) {
+            p.click(tab.btnOpenAddNewPass);
+            for (auto* box : {tab.edtRealName, tab.edtUserName, tab.edtUserPass, tab.edtJobTitle})
+                box->clear();
+            tab.edtRealName->setText(QStringLiteral("Dana Cruz"));
+            tab.edtUserName->setText(QStringLiteral("dcruz"));
+            tab.edtUserPass->setText(QStringLiteral("Tulip-42"));
+            p.click(tab.btnAddNewPass);
+        } else {
+            p.click(tab.btnOpenPassChange);
+            p.pickRow(tab.DBGrid9, 1);
+            if (event == QLatin1String("account removed")) {
+                p.program.messages.answers = {true};
+                p.click(tab.DeletePass);
+            } else {
+                QVERIFY(tab.DBGrid9->model()->setData(tab.DBGrid9->model()->index(1, 4),
+                                                      QStringLiteral("Administrator")));
+                p.click(tab.ChangePass);
+            }
+        }
+        key = p.stored(QStringLiteral("SELECT RecordKey FROM ChangeLog WHERE TableName = 'Setup'"))
+                  .toString();
+        QVERIFY(!key.isEmpty());
+    } else if (event.endsWith(QLatin1String("log-in"))) {
+        p.program.start();
+        if (event == QLatin1String("refused log-in")) {
+            QVERIFY(!p.logIn(QStringLiteral("nobody"), QStringLiteral("walnut784")));
+            Clerk::control<QLineEdit>(&p.program.program().login(), QStringLiteral("edtUsername"))
+                ->clear();
+        }
+        QVERIFY(p.logIn(QStringLiteral("admin"), QStringLiteral("walnut784")));
+    } else if (event == QLatin1String("back up now")) {
+        p.start();
+        p.program.files.answers = {QDir(p.program.folder()).filePath(QStringLiteral("made.DB"))};
+        p.main->actionBackUpNow->trigger();
+    } else if (event == QLatin1String("restore")) {
+        p.start();
+        p.program.files.answers = {QDir(p.program.folder()).filePath(QStringLiteral("before.DB"))};
+        p.main->actionBackUpNow->trigger();
+        p.renameOnEditTab(1, QStringLiteral("Raymond"));
+        p.program.files.answers = {QDir(p.program.folder()).filePath(QStringLiteral("before.DB"))};
+        p.program.messages.answers = {true};
+        p.main->actionRestoreBackup->trigger();
+    } else if (event == QLatin1String("CSV export") || event == QLatin1String("copy")) {
+        p.start();
+        p.chooseTab(QStringLiteral("Employee"));
+        auto* list = p.control<DataGrid>(QStringLiteral("DBGrid2"));
+        if (event == QLatin1String("copy")) {
+            list->selectRow(0);
+            list->findChild<QAction*>(QStringLiteral("actionCopy"))->trigger();
+        } else {
+            p.program.files.answers = {
+                QDir(p.program.folder()).filePath(QStringLiteral("employees.csv"))};
+            list->findChild<QAction*>(QStringLiteral("actionExportCsv"))->trigger();
+        }
+    } else if (event == QLatin1String("PDF report")) {
+        p.program.installReports();
+        p.program.exec(QStringLiteral("UPDATE Employee SET Status = 'Active'"));
+        p.start();
+        const QString pdf = QDir(p.program.folder()).filePath(QStringLiteral("report.pdf"));
+        p.program.reports.whileShown = [&](PagedReport& report) {
+            title = report.title();
+            writeReportPdf(report, pdf);
+        };
+        p.chooseTab(QStringLiteral("Reports"));
+        auto& reports = p.ws->tab<ReportsTab>();
+        p.clickNamed(&reports, QStringLiteral("BitBtn11"));
+        p.clickNamed(&reports, QStringLiteral("PrintActive"));
+        QVERIFY(QFile::exists(pdf));
+    }
+    QCOMPARE(p.program.messages.errors(), QStringList());
+    QStringList expected;
+    for (const QString& row : rows)
+        expected.append(QString(row)
+                            .replace(QLatin1String("%1"), key)
+                            .replace(QLatin1String("%2"), title)
+                            .replace(QLatin1String("%3"), folder));
+    QCOMPARE(p.logRows(), expected);
+}
+
+void RecordingTest::ssNumberChangeKeepsNoValues() {
+    Program p;
+    p.program.exec(QStringLiteral("UPDATE Employee SET SSNum = '123-45-6789' WHERE RecordNum = 1"));
+    p.start();
+    Dataset employee(p.ws->connection, QStringLiteral("Employee"));
+    employee.setSql(QStringLiteral("SELECT * FROM Employee WHERE RecordNum = 1"));
+    employee.open();
+    const QString key = QString::number(employee.rowId());
+    employee.edit();
+    employee.applyOrDiscard(
+        [&] { employee.setField(QStringLiteral("SSNum"), QStringLiteral("987-65-4321")); });
+    p.ws->commit();
+    QCOMPARE(p.stored(QStringLiteral("SELECT SSNum FROM Employee WHERE RecordNum = 1")),
+             QVariant(QStringLiteral("987-65-4321")));
+    QCOMPARE(p.logRows(),
+             QStringList{"admin|SS number changed|Employee|" + key + "|1001|SSNum|~|~"});
 }
 
 QTEST_MAIN(RecordingTest)

@@ -28,6 +28,15 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 16), QTime(17, 30, 5));
 
 // Every row of every table, with its rowid, as text: two files with equal dumps hold the same.
+// The rows but the change log's rows of that action: the row of a backup goes into the
+// database after its copy is made, and a restore's into the restored one.
+QStringList without(QStringList rows, const QString& action) {
+    rows.removeIf([&](const QString& row) {
+        return row.startsWith(QLatin1String("ChangeLog|")) && row.contains('|' + action + '|');
+    });
+    return rows;
+}
+
 QStringList dump(const QString& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -304,7 +313,7 @@ void BackupTest::backUpNowInTheMiddleOfWorkRestoresWhatWasCommitted() {
     QVERIFY(list.isOpen());
     const QStringList committed = dump(program.databasePath());
     QVERIFY(committed.join(QLatin1Char('\n')).contains(QStringLiteral("Ames")));
-    QCOMPARE(dump(target), committed);
+    QCOMPARE(dump(target), without(committed, QStringLiteral("backup made")));
 
     // A cancelled choice makes nothing.
     const int files = backupNames(program).size();
@@ -351,7 +360,10 @@ void BackupTest::restoreReplacesTheDatabaseAndStartsOver() {
     program.files.answers = {backup};
     trigger(main, QStringLiteral("actionRestoreBackup"));
     QCOMPARE(program.messages.errors(), QStringList());
-    QCOMPARE(dump(program.databasePath()), saved);
+    const QStringList restored = dump(program.databasePath());
+    QCOMPARE(without(restored, QStringLiteral("backup restored")),
+             without(saved, QStringLiteral("backup made")));
+    QVERIFY(restored.size() == without(restored, QStringLiteral("backup restored")).size() + 1);
     const QString kept =
         QDir(backupsFolder(program))
             .filePath(QStringLiteral("VARDEEN-2026-12-16-173105-before-restore.DB"));
@@ -639,7 +651,7 @@ void BackupTest::damagedFileOffersTheNewestSoundBackup() {
             .arg(backupName(kNow.addDays(-2)))));
 
     // Restored: the sound backup's rows, writes allowed again, what was left kept aside.
-    QCOMPARE(dump(program.databasePath()), soundRows);
+    QCOMPARE(without(dump(program.databasePath()), QStringLiteral("backup restored")), soundRows);
     QVERIFY(main.workspace().connection.writeRefusal().isEmpty());
     QVERIFY(QFile::exists(QDir(backupsFolder(program))
                               .filePath(QStringLiteral("VARDEEN-2026-12-16-173005-damaged.DB"))));
@@ -762,7 +774,7 @@ void BackupTest::careFollowsTheFileInUse() {
         trigger(main, QStringLiteral("actionBackUpNow"));
         QCOMPARE(program.messages.errors(), QStringList());
         QCOMPARE(program.files.asked.last().suggested, offered);
-        QCOMPARE(dump(offered), dump(alternate));
+        QCOMPARE(dump(offered), without(dump(alternate), QStringLiteral("backup made")));
     } else if (action == QLatin1String("check sound")) {
         damageEmployeePage(program.databasePath());
         trigger(main, QStringLiteral("actionCheckDatabase"));
@@ -816,7 +828,7 @@ void BackupTest::careFollowsTheFileInUse() {
                  QStringLiteral("%1 was restored from %2. The database as it was before is kept "
                                 "as %3.")
                      .arg(alternateName, backupName(kNow.addDays(-1)), kept));
-        QCOMPARE(dump(alternate), saved);
+        QCOMPARE(without(dump(alternate), QStringLiteral("backup restored")), saved);
         QCOMPARE(dump(QDir(alternateBackups).filePath(kept)), changed);
         // The main window starts over on the alternate and goes on writing into it.
         QCOMPARE(ws.connection.databasePath(), alternate);
