@@ -64,9 +64,12 @@ void recordOutput(const PagedReport& report, const QString& action, int pages) {
         return;
     try {
         ChangeLog::recordEvent(
-            *source, ChangeLog::event(
-                         action, report.title(),
-                         QStringLiteral("%1 pages, %2 rows").arg(pages).arg(report.rowCount())));
+            *source,
+            ChangeLog::event(
+                action, report.title(),
+                (pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages)) +
+                    (report.rowCount() == 1 ? QStringLiteral(", 1 row")
+                                            : QStringLiteral(", %1 rows").arg(report.rowCount()))));
     } catch (const std::exception& e) {
         throw ReportError(
             QStringLiteral("The report was %1, but it could not be entered in the change log: %2")

@@ -150,9 +150,10 @@ void GridExport::record(const QString& action, qsizetype rows) {
     if (!list)
         return;
     try {
-        ChangeLog::recordEvent(
-            list->connection(),
-            ChangeLog::event(action, listName(), QStringLiteral("%1 rows").arg(rows)));
+        ChangeLog::recordEvent(list->connection(),
+                               ChangeLog::event(action, listName(),
+                                                (rows == 1 ? QStringLiteral("1 row")
+                                                           : QStringLiteral("%1 rows").arg(rows))));
     } catch (const std::exception& e) {
         // The rows are out already; the clerk is told that the log lacks them.
         m_messages.error(

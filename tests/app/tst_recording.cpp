@@ -432,9 +432,9 @@ void RecordingTest::eventsAreRecorded_data() {
                              << QStringList{"admin|backup restored|||~|%3/before.DB|~|~"};
     QTest::newRow("CSV export") << "CSV export"
                                 << QStringList{"admin|exported|||~|Employee (DBGrid2)|~|2 rows"};
-    QTest::newRow("copy") << "copy" << QStringList{"admin|copied|||~|Employee (DBGrid2)|~|1 rows"};
+    QTest::newRow("copy") << "copy" << QStringList{"admin|copied|||~|Employee (DBGrid2)|~|1 row"};
     QTest::newRow("PDF report") << "PDF report"
-                                << QStringList{"admin|printed to PDF|||~|%2|~|1 pages, 2 rows"};
+                                << QStringList{"admin|printed to PDF|||~|%2|~|1 page, 2 rows"};
     QTest::newRow("account added")
         << "account added"
         << QStringList{"admin|added|Setup|%1|~|~|~|~",
