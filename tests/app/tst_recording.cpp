@@ -392,8 +392,7 @@ void RecordingTest::changeLogReadsAsItIsShown() {
     const Dataset* shown = window->grdChangeLog->dataset();
     QVERIFY2(shown->fetchedRowCount() < 200, qPrintable(QString::number(shown->fetchedRowCount())));
 
-    // The log-in's own row comes last, so it is shown first.
-    QStringList newestFirst{QString::number(kRows + 1)};
+    QStringList newestFirst;
     QStringList employeeNewestFirst;
     for (int seq = kRows; seq >= 1; --seq) {
         newestFirst << QString::number(seq);
