@@ -392,14 +392,19 @@ void RecordingTest::changeLogReadsAsItIsShown() {
     const Dataset* shown = window->grdChangeLog->dataset();
     QVERIFY2(shown->fetchedRowCount() < 200, qPrintable(QString::number(shown->fetchedRowCount())));
 
-    QStringList newestFirst;
     QStringList employeeNewestFirst;
     for (int seq = kRows; seq >= 1; --seq) {
-        newestFirst << QString::number(seq);
         if (seq % 2 == 0)
             employeeNewestFirst << QString::number(seq);
     }
-    QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), newestFirst);
+    // Every row stored when the window opened, newest first, none twice: the rows written above
+    // and what the start added after them (the file's window may open before the log-in's row).
+    const QStringList seqs = Clerk::gridColumn(window->grdChangeLog, 0);
+    QVERIFY(!seqs.isEmpty() && seqs.first().toLongLong() >= kRows);
+    const QString newestFirst = p.program.joined(
+        QStringLiteral("SELECT Seq FROM ChangeLog WHERE Seq <= %1 ORDER BY Seq DESC")
+            .arg(seqs.first().toLongLong()));
+    QCOMPARE(seqs.join(QLatin1Char(',')), newestFirst);
     window->edtChangesEmployee->setText(QStringLiteral("1001"));
     p.click(window->btnShowChanges);
     QCOMPARE(Clerk::gridColumn(window->grdChangeLog, 0), employeeNewestFirst);
