@@ -37,25 +37,6 @@ QString storedAccounts(TestProgram& program) {
         QStringLiteral(";"));
 }
 
-// What a database of the program before roles and the change log holds.
-void makeOlder(TestProgram& program) {
-    program.exec(QStringLiteral("DROP TABLE ChangeLog"));
-    if (TestProgram::onServer()) {
-        program.exec(QStringLiteral("DROP FUNCTION changelog_keep()"));
-        program.exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN Role"));
-        program.exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN SeesSSN"));
-        return;
-    }
-    // The table as the older program made it.
-    program.exec(QStringLiteral("ALTER TABLE Setup RENAME TO SetupNow"));
-    program.exec(QStringLiteral("CREATE TABLE Setup (UserID TEXT, RealName TEXT, JobTitle TEXT, "
-                                "UserName TEXT, UserPass TEXT)"));
-    program.exec(QStringLiteral("INSERT INTO Setup (rowid, UserID, RealName, JobTitle, UserName, "
-                                "UserPass) SELECT rowid, UserID, RealName, JobTitle, UserName, "
-                                "UserPass FROM SetupNow"));
-    program.exec(QStringLiteral("DROP TABLE SetupNow"));
-}
-
 QString setupColumns(TestProgram& program) {
     return TestProgram::onServer()
                ? program.joined(QStringLiteral(
@@ -228,7 +209,7 @@ void AccountsTest::olderDatabaseOpensUpgraded() {
         older.createDatabase(QStringLiteral("old"), QStringLiteral("old-pw"));
         program.writeSettings({{QStringLiteral("AlternateDatabasePath"), older.databasePath()}});
     }
-    makeOlder(opened);
+    opened.makeOlderDatabase();
     Clerk clerk(program);
     clerk.startLoggedIn();
     if (alternate) {

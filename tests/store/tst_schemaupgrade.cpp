@@ -14,21 +14,7 @@ namespace {
 void makeOlder(TestProgram& program) {
     program.exec(QStringLiteral("INSERT INTO Setup (UserID, RealName, UserName, UserPass) "
                                 "VALUES ('2', 'Dana Cruz', 'dcruz', 'x')"));
-    program.exec(QStringLiteral("DROP TABLE ChangeLog"));
-    if (TestProgram::onServer()) {
-        program.exec(QStringLiteral("DROP FUNCTION changelog_keep()"));
-        program.exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN Role"));
-        program.exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN SeesSSN"));
-        return;
-    }
-    // The table as the older program made it.
-    program.exec(QStringLiteral("ALTER TABLE Setup RENAME TO SetupNow"));
-    program.exec(QStringLiteral("CREATE TABLE Setup (UserID TEXT, RealName TEXT, JobTitle TEXT, "
-                                "UserName TEXT, UserPass TEXT)"));
-    program.exec(QStringLiteral("INSERT INTO Setup (rowid, UserID, RealName, JobTitle, UserName, "
-                                "UserPass) SELECT rowid, UserID, RealName, JobTitle, UserName, "
-                                "UserPass FROM SetupNow"));
-    program.exec(QStringLiteral("DROP TABLE SetupNow"));
+    program.makeOlderDatabase();
 }
 
 // The change log's table, indexes and triggers as the database holds them.

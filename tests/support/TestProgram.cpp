@@ -340,3 +340,21 @@ void chooseTab(PageControl* pages, int index) {
     QTabBar* bar = pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
+
+void TestProgram::makeOlderDatabase() {
+    exec(QStringLiteral("DROP TABLE ChangeLog"));
+    if (onServer()) {
+        exec(QStringLiteral("DROP FUNCTION changelog_keep()"));
+        exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN Role"));
+        exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN SeesSSN"));
+        return;
+    }
+    // The table as the older program made it.
+    exec(QStringLiteral("ALTER TABLE Setup RENAME TO SetupNow"));
+    exec(QStringLiteral("CREATE TABLE Setup (UserID TEXT, RealName TEXT, JobTitle TEXT, "
+                        "UserName TEXT, UserPass TEXT)"));
+    exec(QStringLiteral("INSERT INTO Setup (rowid, UserID, RealName, JobTitle, UserName, "
+                        "UserPass) SELECT rowid, UserID, RealName, JobTitle, UserName, "
+                        "UserPass FROM SetupNow"));
+    exec(QStringLiteral("DROP TABLE SetupNow"));
+}

@@ -59,6 +59,9 @@ public:
                         const QString& password = QStringLiteral("walnut784"));
     // Runs SQL on the file through a connection of the test's own.
     void exec(const QString& sql, const QVariantList& values = {});
+    // Makes the database one of the program before roles and the change log: Setup without
+    // Role and SeesSSN, no ChangeLog.
+    void makeOlderDatabase();
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // From now on the database refuses `event` (INSERT or UPDATE) on the table with the message,
     // for rows where condition (SQL over NEW) holds, or for every row.
