@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,9 @@ struct Account {
     bool seesSsn = true;
     // The account's row (rowid on the file, its key on a server); null when unknown.
     QVariant rowKey;
+    // The key the stored SS numbers are sealed with, unwrapped at the log-in with this
+    // account's password; empty when the account holds none.
+    QByteArray dataKey;
 
     bool isAdministrator() const { return role == Role::Administrator; }
     bool isKnown() const { return rowKey.isValid(); }
