@@ -1,5 +1,7 @@
 #include "store/PasswordHash.h"
 
+#include "store/Sealing.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -17,14 +19,7 @@ constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
-    const QByteArray utf8 = password.toUtf8();
-    QByteArray key(kKeyBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), static_cast<int>(utf8.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kKeyBytes,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1)
-        throw std::runtime_error("PBKDF2 key derivation failed");
-    return key;
+    return Sealing::deriveKey(password, salt, iterations);
 }
 
 // Strict: a value with stray characters is damaged, not something to guess at.
