@@ -21,14 +21,6 @@ namespace {
 const QString kAdministratorOnly =
     QStringLiteral("Only an Administrator can add, change or delete logins.");
 
-void addAccount(TestProgram& program, const QString& user, const QString& role,
-                const QString& realName = QString()) {
-    program.exec(QStringLiteral("INSERT INTO Setup (UserID, RealName, UserName, UserPass, Role, "
-                                "SeesSSN) VALUES (?, ?, ?, ?, ?, 0)"),
-                 {QStringLiteral("9"), realName.isEmpty() ? user : realName, user,
-                  PasswordHash::hash(user + QStringLiteral("-pw"), 1000), role});
-}
-
 // Every account's every column, to show that nothing was written.
 QString storedAccounts(TestProgram& program) {
     return program.joined(
@@ -50,15 +42,10 @@ QString setupColumns(TestProgram& program) {
 MainWindow& startAs(Clerk& clerk, const QString& user) {
     clerk.program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"),
                               QStringLiteral("Lee"));
-    clerk.program.start().show();
-    clerk.main = &clerk.program.program().mainWindow();
-    clerk.ws = &clerk.main->workspace();
-    const bool shown = user == QLatin1String("admin")
-                           ? clerk.logIn(user, QStringLiteral("walnut784"))
-                           : clerk.logIn(user, user + QStringLiteral("-pw"));
-    clerk.program.program().waitForBackgroundWork();
-    if (!shown)
-        qFatal("%s could not log in", qPrintable(user));
+    if (user == QLatin1String("admin"))
+        clerk.startLoggedIn();
+    else
+        clerk.startLoggedInAs(user);
     clerk.program.messages.clear();
     return *clerk.main;
 }
@@ -89,7 +76,7 @@ void AccountsTest::statusBarAndButtonsFollowTheRole() {
     QFETCH(QString, role);
     TestProgram program;
     program.createDatabase();
-    addAccount(program, QStringLiteral("jsmith"), role);
+    program.addAccount(QStringLiteral("jsmith"), role);
     Clerk clerk(program);
     MainWindow& main = startAs(clerk, QStringLiteral("jsmith"));
     QCOMPARE(clerk.control<QLabel>(QStringLiteral("lblAccount"))->text(),
@@ -125,7 +112,7 @@ void AccountsTest::clerkIsRefusedWhereTheActionRuns() {
     QFETCH(QString, refusal);
     TestProgram program;
     program.createDatabase();
-    addAccount(program, QStringLiteral("jsmith"), QStringLiteral("Clerk"));
+    program.addAccount(QStringLiteral("jsmith"), QStringLiteral("Clerk"));
     const QString before = storedAccounts(program);
     Clerk clerk(program);
     MainWindow& main = startAs(clerk, QStringLiteral("jsmith"));
@@ -166,8 +153,8 @@ void AccountsTest::lockEndsForTheAccountOrAnAdministrator() {
     QFETCH(QString, account);
     TestProgram program;
     program.createDatabase();
-    addAccount(program, QStringLiteral("jsmith"), QStringLiteral("Clerk"));
-    addAccount(program, QStringLiteral("mlee"), QStringLiteral("Clerk"));
+    program.addAccount(QStringLiteral("jsmith"), QStringLiteral("Clerk"));
+    program.addAccount(QStringLiteral("mlee"), QStringLiteral("Clerk"));
     Clerk clerk(program);
     MainWindow& main = startAs(clerk, QStringLiteral("jsmith"));
     emit main.IdleTimer1->fired();

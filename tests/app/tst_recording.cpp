@@ -51,9 +51,15 @@ public:
         program.addEmployee(2, QStringLiteral("1002"), QStringLiteral("Bob"),
                             QStringLiteral("Ray"));
     }
-    // The rows from here on: the log-in's own row is the events' test's concern.
-    void start() {
-        startLoggedIn();
+    // The rows from here on: the log-in's own row is the events' test's concern. A user other
+    // than admin is a Clerk of its own.
+    void start(const QString& user = QStringLiteral("admin")) {
+        if (user == QLatin1String("admin")) {
+            startLoggedIn();
+        } else {
+            program.addAccount(user, QStringLiteral("Clerk"));
+            startLoggedInAs(user);
+        }
         edit = &ws->tab<EditTab>();
         since = lastSeq();
     }
@@ -104,11 +110,11 @@ private slots:
 
 void RecordingTest::editTabChangeIsRecorded() {
     Program p;
-    p.start();
+    p.start(QStringLiteral("jsmith"));
     p.renameOnEditTab(1, QStringLiteral("Raymond"));
     QCOMPARE(p.stored(QStringLiteral("SELECT LastName FROM Employee WHERE RecordNum = 1")),
              QVariant(QStringLiteral("Raymond")));
-    QCOMPARE(p.logRows(), QStringList{"admin|changed|Employee|1|1001|LastName|Lee|Raymond"});
+    QCOMPARE(p.logRows(), QStringList{"jsmith|changed|Employee|1|1001|LastName|Lee|Raymond"});
     QCOMPARE(p.stored(QStringLiteral("SELECT At FROM ChangeLog")),
              QVariant(ChangeLog::timeText(p.program.clock.now())));
 }
@@ -126,7 +132,7 @@ void RecordingTest::failedChangeRecordsNothing() {
     QFETCH(QString, table);
     QFETCH(QString, event);
     Program p;
-    p.start();
+    p.start(QStringLiteral("jsmith"));
     p.program.refuse(table, event, QStringLiteral("refused by the test"));
     p.program.messages.clear();
     p.renameOnEditTab(1, QStringLiteral("Raymond"));

@@ -34,6 +34,17 @@ MainWindow& Clerk::startLoggedIn() {
     return *main;
 }
 
+MainWindow& Clerk::startLoggedInAs(const QString& user) {
+    program.start().show();
+    main = &program.program().mainWindow();
+    ws = &main->workspace();
+    if (!logIn(user, user + QStringLiteral("-pw")))
+        qFatal("%s could not log in", qPrintable(user));
+    program.program().waitForBackgroundWork();
+    program.messages.clear();
+    return *main;
+}
+
 MainWindow& Clerk::startShown() {
     main = &program.start().mainWindow();
     ws = &main->workspace();

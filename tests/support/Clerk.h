@@ -47,6 +47,9 @@ public:
     // Starts the program and logs in as the initial administrator; the messages so far are
     // cleared.
     MainWindow& startLoggedIn();
+    // Starts the program and logs in as an account TestProgram::addAccount made; the messages
+    // so far are cleared.
+    MainWindow& startLoggedInAs(const QString& user);
     // Starts the program and shows the main window without a log-in; the messages so far are
     // cleared.
     MainWindow& startShown();

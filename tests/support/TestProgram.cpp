@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/DateText.h"
+#include "store/PasswordHash.h"
 #include "store/Schema.h"
 #include "store/ServerLink.h"
 #include "store/ServerSql.h"
@@ -155,6 +156,13 @@ void TestProgram::createDatabase(const QString& user, const QString& password) {
         return;
     }
     Schema::createDatabase(databasePath(), user, password, 1000);
+}
+
+void TestProgram::addAccount(const QString& user, const QString& role, const QString& realName) {
+    exec(QStringLiteral("INSERT INTO Setup (UserID, RealName, UserName, UserPass, Role, SeesSSN) "
+                        "VALUES (?, ?, ?, ?, ?, 0)"),
+         {QStringLiteral("9"), realName.isEmpty() ? user : realName, user,
+          PasswordHash::hash(user + QStringLiteral("-pw"), 1000), role});
 }
 
 void TestProgram::exec(const QString& sql, const QVariantList& values) {

@@ -57,6 +57,8 @@ public:
     // A new database with the initial administrator account; cheap password hashes.
     void createDatabase(const QString& user = QStringLiteral("admin"),
                         const QString& password = QStringLiteral("walnut784"));
+    // Another login account; its password is user + "-pw", cheaply hashed.
+    void addAccount(const QString& user, const QString& role, const QString& realName = QString());
     // Runs SQL on the file through a connection of the test's own.
     void exec(const QString& sql, const QVariantList& values = {});
     // Makes the database one of the program before roles and the change log: Setup without
