@@ -8,11 +8,15 @@
 #include "ui/GridExport.h"
 #include "ui/Workspace.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,7 +52,7 @@ ChangeLogWindow::ChangeLogWindow(Workspace& workspace, const QString& idNumber, 
     auto* layout = new QVBoxLayout(this);
     buildGrid();
     layout->addWidget(grdChangeLog);
-    resize(900, 400);
+    resize(1200, 450);
     m_rows.setSql(employeeSql());
     m_rows.setParam(QStringLiteral("id"), idNumber);
     m_rows.open();
@@ -86,7 +90,7 @@ ChangeLogWindow::ChangeLogWindow(Workspace& workspace, QWidget* parent)
     layout->addLayout(filters);
     buildGrid();
     layout->addWidget(grdChangeLog);
-    resize(1100, 500);
+    resize(1200, 500);
     connectGuarded(btnShowChanges, &QPushButton::clicked, this, m_ws.messages,
                    [this](bool) { showChanges(); });
     showChanges();
@@ -105,6 +109,25 @@ void ChangeLogWindow::buildGrid() {
 void ChangeLogWindow::titleColumns() {
     for (int position = 0; position < kTitles.size(); ++position)
         grdChangeLog->setColumnTitle(position, kTitles[position]);
+    // Sized from sample texts, not by measuring rows: the log may hold a million of them. The
+    // values before and after get what is left.
+    const QFontMetrics metrics(grdChangeLog->font());
+    const auto fit = [this, &metrics](int position, const QString& sample) {
+        const int text = std::max(metrics.horizontalAdvance(sample),
+                                  metrics.horizontalAdvance(kTitles[position]));
+        grdChangeLog->horizontalHeader()->resizeSection(position,
+                                                        text + 3 * metrics.averageCharWidth());
+    };
+    fit(0, QStringLiteral("000000"));
+    fit(1, QStringLiteral("0000-00-00T00:00:00.000Z"));
+    fit(2, QStringLiteral("administrator"));
+    fit(3, QStringLiteral("password changed"));
+    fit(4, QStringLiteral("Promotions"));
+    fit(5, QStringLiteral("000000"));
+    fit(6, QStringLiteral("00000000"));
+    fit(7, QStringLiteral("ISOHireDate"));
+    grdChangeLog->horizontalHeader()->setSectionResizeMode(8, QHeaderView::Stretch);
+    grdChangeLog->horizontalHeader()->setSectionResizeMode(9, QHeaderView::Stretch);
 }
 
 QString ChangeLogWindow::employeeSql() {
