@@ -384,31 +384,42 @@ QList<Action> makeActions(int employees) {
               [](Session& s, int) { s.click(QStringLiteral("Query")); },
               {employeeCount(),
                {QStringLiteral("SELECT * FROM Employee ORDER BY RecordNum DESC LIMIT 1"), {}}}});
+    // Each write a text of its own, so every one writes.
+    const auto writeCity = [](Session& s, const QString& city, bool recorded) {
+        s.setRecording(recorded);
+        s.setText(QStringLiteral("City"), city);
+        s.click(QStringLiteral("Post"));
+        s.setRecording(true);
+    };
     a.append({QStringLiteral("Add New or Edit: Write Changes"),
-              [](Session& s, int run) {
-                  // A text of its own each run, so every run writes.
-                  s.setText(QStringLiteral("City"), QStringLiteral("Ames %1").arg(run));
-                  s.click(QStringLiteral("Post"));
+              [writeCity](Session& s, int run) {
+                  writeCity(s, QStringLiteral("Ames %1").arg(run), true);
               },
               {{QStringLiteral("SELECT * FROM Employee WHERE RecordNum = ?"), {employees}},
                {QStringLiteral("UPDATE \"Employee\" SET \"City\" = ? WHERE rowid = ?"),
                 {QStringLiteral("Ames"), employees}},
                firstRowOfAll(),
-               firstRowOfAll()}});
+               firstRowOfAll()},
+              {},
+              [writeCity](Session& s, int run) {
+                  writeCity(s, QStringLiteral("Ames warm %1").arg(run), true);
+              }});
     // The same write without its change log rows, beside the one above: the log may cost it at
-    // most a fifth more.
+    // most a fifth more. Each is timed after one untimed write of its own kind, so neither
+    // pays for what the first write of a run warms up.
     a.append({QStringLiteral("Add New or Edit: Write Changes, not recorded"),
-              [](Session& s, int run) {
-                  s.setRecording(false);
-                  s.setText(QStringLiteral("City"), QStringLiteral("Boone %1").arg(run));
-                  s.click(QStringLiteral("Post"));
-                  s.setRecording(true);
+              [writeCity](Session& s, int run) {
+                  writeCity(s, QStringLiteral("Boone %1").arg(run), false);
               },
               {{QStringLiteral("SELECT * FROM Employee WHERE RecordNum = ?"), {employees}},
                {QStringLiteral("UPDATE \"Employee\" SET \"City\" = ? WHERE rowid = ?"),
                 {QStringLiteral("Boone"), employees}},
                firstRowOfAll(),
-               firstRowOfAll()}});
+               firstRowOfAll()},
+              {},
+              [writeCity](Session& s, int run) {
+                  writeCity(s, QStringLiteral("Boone warm %1").arg(run), false);
+              }});
 
     // Back to the "Employee" tab: Get Last made the last employee current.
     a.append({QStringLiteral("Employee: loading step"),

@@ -26,6 +26,9 @@ struct Action {
     // The same work without the program where it is not SQL on the open database (the sqlite3
     // shell's own backup), given the program's folder; it replaces sql when set.
     std::function<void(const QString& folder)> raw = {};
+    // Run untimed just before run, where two actions are compared and the first of them
+    // would otherwise also pay for what is cold (statements, caches).
+    std::function<void(Session&, int run)> warmUp = {};
 };
 
 // Every action, in order, for a database of that many employees (see BenchData.h). New tabs

@@ -212,8 +212,12 @@ int runChild(const QString& folder, int run, int employees) {
             continue;
         const int errorsBefore = session->errorsShown();
         QElapsedTimer timer;
-        timer.start();
         try {
+            if (actions[i].warmUp) {
+                actions[i].warmUp(*session, run);
+                settle();
+            }
+            timer.start();
             actions[i].run(*session, run);
             settle();
         } catch (const std::exception& e) {
