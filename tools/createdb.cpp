@@ -2,6 +2,7 @@
 // generated sample data (--demo).
 #include "demo/DemoData.h"
 #include "store/FileLocations.h"
+#include "store/PrivateFiles.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
@@ -59,6 +60,7 @@ int createOnServer(const QStringList& args) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    PrivateFiles::restrictNewFiles();
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args.at(1) == QLatin1String("--server"))

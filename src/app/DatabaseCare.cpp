@@ -4,6 +4,7 @@
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/FileLocations.h"
+#include "store/PrivateFiles.h"
 #include "ui/ErrorGuard.h"
 #include "ui/Workspace.h"
 
@@ -30,6 +31,27 @@ DatabaseCare::DatabaseCare(Environment& environment, QObject* parent)
     : QObject(parent)
     , m_env(environment)
     , m_ownFile(environment.databasePath()) {
+}
+
+void DatabaseCare::makeFilesPrivate() {
+    QStringList paths{m_env.locations.settingsPath()};
+    if (!onServer()) {
+        paths << m_env.locations.dataFolder() << m_ownFile;
+        for (const char* companion : {"-wal", "-shm", "-journal"})
+            paths << m_ownFile + QLatin1String(companion);
+        const Backup::Folder backups = folderOf(m_ownFile);
+        paths << backups.path() << backups.files();
+    }
+    const PrivateFiles::Outcome outcome = PrivateFiles::tightenAll(paths);
+    if (!outcome.tightened.isEmpty())
+        m_env.messages->inform(QStringLiteral("These files could be read by other users of this "
+                                              "computer. They are now private to your account:\n") +
+                               outcome.tightened.join(QLatin1Char('\n')));
+    if (!outcome.failed.isEmpty())
+        m_env.messages->error(QStringLiteral("These files can be read by other users of this "
+                                             "computer and could not be made private to your "
+                                             "account:\n") +
+                              outcome.failed.join(QLatin1Char('\n')));
 }
 
 DatabaseCare::~DatabaseCare() {
@@ -199,7 +221,7 @@ void DatabaseCare::backUpNow() {
     finishDailyBackup();
     const QString database = fileToActOn();
     const Backup::Folder folder = folderOf(database);
-    QDir().mkpath(folder.path());
+    PrivateFiles::makeFolder(folder.path());
     const QString target =
         m_env.files->saveFile(QStringLiteral("Back Up Now"), folder.fileFor(m_ws->clock.now()),
                               QStringLiteral("Vardeen databases (*.DB);;All files (*)"));
@@ -309,7 +331,7 @@ QString DatabaseCare::keepCurrent(const QString& database, const QString& restor
     // are never offered for a restore.
     const Backup::Folder folder = folderOf(database);
     const bool damaged = isDamaged(database);
-    QDir().mkpath(folder.path());
+    PrivateFiles::makeFolder(folder.path());
     QString kept = folder.fileFor(m_ws->clock.now());
     kept.chop(3);
     kept += damaged ? QStringLiteral("-damaged.DB") : QStringLiteral("-before-restore.DB");

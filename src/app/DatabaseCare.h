@@ -34,6 +34,9 @@ public:
     explicit DatabaseCare(Environment& environment, QObject* parent = nullptr);
     ~DatabaseCare() override;
 
+    // Takes other users' access away from the database, its companions, its backups, their
+    // folders and the settings, and says once what it had to take away.
+    void makeFilesPrivate();
     // Starts the start check; runs before the windows are built, and again at the first log-in
     // when the file could not be opened at start.
     void startCheck();

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "store/DatabaseClock.h"
 #include "store/DbError.h"
+#include "store/PrivateFiles.h"
 #include "store/Schema.h"
 #include "ui/ErrorGuard.h"
 
@@ -19,6 +20,7 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     if (loadSettings)
         m_env.settings = Settings::load(m_env.locations.settingsPath());
+    PrivateFiles::restrictNewFiles();
     runGuarded(*m_env.messages, [this] { createMissingDatabase(); });
     if (m_env.databaseFollowsClock)
         DatabaseClock::setSource([clock = m_env.clock] { return clock->now(); });
@@ -28,6 +30,7 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     if (!m_refusal.isEmpty())
         m_env.messages->error(m_refusal);
     m_care = std::make_unique<DatabaseCare>(m_env);
+    runGuarded(*m_env.messages, [this] { m_care->makeFilesPrivate(); });
     m_care->startCheck();
     m_login = std::make_unique<LoginWindow>(m_env);
     if (m_refusal.isEmpty())
@@ -94,8 +97,7 @@ void Vardeen::createMissingDatabase() {
     if (m_env.settings.server.isSet() || QFileInfo::exists(path))
         return;
     const QString folder = m_env.locations.dataFolder();
-    if (!QDir().mkpath(folder))
-        throw DbError(QStringLiteral("cannot create the folder %1").arg(folder));
+    PrivateFiles::makeFolder(folder);
     Schema::createDatabase(path, m_env.settings.initialAdminUser,
                            m_env.settings.initialAdminPassword, m_env.passwordIterations);
     m_env.messages->inform(

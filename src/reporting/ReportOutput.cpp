@@ -3,6 +3,7 @@
 #include "reporting/ReportError.h"
 #include "store/ChangeLog.h"
 #include "store/Connection.h"
+#include "store/PrivateFiles.h"
 #include "ui/ReportViewer.h"
 
 #include <QDir>
@@ -125,6 +126,8 @@ bool writeReportPdf(const PagedReport& report, const QString& path, const PagePr
     }
     if (!ended || !file.commit())
         throw ReportError(QStringLiteral("The file %1 could not be written").arg(shown));
+    // A file replaced keeps its old permissions; the report is nobody else's to read.
+    PrivateFiles::tighten(path);
     recordOutput(report, QStringLiteral("printed to PDF"), report.pageCount());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "store/Backup.h"
 
 #include "store/DbError.h"
+#include "store/PrivateFiles.h"
 #include "store/Schema.h"
 #include "store/SchemaUpgrade.h"
 #include "store/SqliteStatement.h"
@@ -122,6 +123,9 @@ void copy(const QString& source, const QString& target, Verify verify) {
     try {
         const Handle from(source, kReadOnly);
         const Handle to(part, kReadWrite | SQLITE_OPEN_CREATE);
+        // Private before a page of it is written, whatever the umask.
+        if (PrivateFiles::tighten(part) == PrivateFiles::Tightening::Failed)
+            throw DbError(QStringLiteral("cannot make %1 private").arg(part));
         // A copy that fails is thrown away, so it needs no journal of its own.
         to.exec("PRAGMA journal_mode=OFF");
         copyPages(from, to);
@@ -224,8 +228,7 @@ QDateTime Folder::newest() const {
 }
 
 QString Folder::backUp(const QDateTime& moment, int kept) {
-    if (!QDir().mkpath(m_folder))
-        throw DbError(QStringLiteral("cannot create the folder %1").arg(m_folder));
+    PrivateFiles::makeFolder(m_folder);
     const QString file = fileFor(moment);
     copy(m_database, file);
     if (kept > 0)

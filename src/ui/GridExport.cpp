@@ -3,6 +3,7 @@
 #include "store/ChangeLog.h"
 #include "store/Connection.h"
 #include "store/Dataset.h"
+#include "store/PrivateFiles.h"
 #include "store/RowCursor.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
@@ -235,6 +236,8 @@ bool GridExport::writeCsv(const QString& path, int& rowsWritten) {
             QStringLiteral("The file %1 could not be written: %2").arg(shown, file.errorString()));
         return false;
     }
+    // A file replaced keeps its old permissions; the rows in it are nobody else's to read.
+    PrivateFiles::tighten(path);
     rowsWritten = done;
     return true;
 }
