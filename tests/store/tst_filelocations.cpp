@@ -18,11 +18,14 @@ namespace {
 
 constexpr int kReportsTab = 7;
 
+// Private, as the program keeps its own files: one that others could read is tightened at start
+// with a box of its own, which these tests are not about.
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 }
 
 QStringList filesUnder(const QString& folder) {
