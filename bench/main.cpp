@@ -127,8 +127,10 @@ ServerSettings serverOf(const QString& folder) {
     return Settings::load(folder + QStringLiteral("/vardeen.ini")).server;
 }
 
+// The file's checks and copies; the "Database" menu's change log reaches a server too.
 bool fileOnly(const Action& action) {
-    return action.name.startsWith(QLatin1String("Database:"));
+    return action.name.startsWith(QLatin1String("Database:")) &&
+           !action.name.contains(QLatin1String("Change Log"));
 }
 
 double rawServerMilliseconds(ServerLink& link, const QString& folder,
