@@ -96,8 +96,11 @@ void Vardeen::createMissingDatabase() {
     const QString folder = m_env.locations.dataFolder();
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("cannot create the folder %1").arg(folder));
-    Schema::createDatabase(path, m_env.settings.initialAdminUser,
-                           m_env.settings.initialAdminPassword, m_env.passwordIterations);
+    const KeyRing::Fresh ring =
+        Schema::createDatabase(path, m_env.settings.initialAdminUser,
+                               m_env.settings.initialAdminPassword, m_env.passwordIterations);
+    // The one box that ever shows the recovery key.
     m_env.messages->inform(
-        QStringLiteral("A new database was created at %1").arg(QDir::toNativeSeparators(path)));
+        QStringLiteral("A new database was created at %1").arg(QDir::toNativeSeparators(path)) +
+        QStringLiteral("\n\n") + KeyRing::recoveryKeyMessage(ring.recoveryKey));
 }

@@ -15,10 +15,10 @@
 #include <QStringList>
 #include <sqlite3.h>
 
-void Schema::createDatabase(const QString& path, const QString& adminUser,
-                            const QString& adminPassword, int iterations) {
-    const QString passwordForm = PasswordHash::hash(
-        adminPassword, iterations > 0 ? iterations : PasswordHash::kDefaultIterations);
+KeyRing::Fresh Schema::createDatabase(const QString& path, const QString& adminUser,
+                                      const QString& adminPassword, int iterations) {
+    const int cost = iterations > 0 ? iterations : PasswordHash::kDefaultIterations;
+    const QString passwordForm = PasswordHash::hash(adminPassword, cost);
     // Claiming the name atomically means an existing database is never touched.
     QFile claim(path);
     if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -39,10 +39,14 @@ void Schema::createDatabase(const QString& path, const QString& adminUser,
         statement.setParam(QStringLiteral("user"), adminUser);
         statement.setParam(QStringLiteral("pass"), passwordForm);
         statement.execSql();
+        KeyRing::Fresh ring =
+            KeyRing::fresh(sqlite3_last_insert_rowid(connection.handle()), adminPassword, cost);
         statement.setSql(QStringLiteral(
             "INSERT INTO Timer (ShutoffTime, AutoShutoff) VALUES (1800000, 'True')"));
         statement.execSql();
+        KeyRing::store(connection, ring.rows);
         connection.commit();
+        return ring;
     } catch (...) {
         QFile::remove(path);
         throw;
@@ -170,20 +174,27 @@ qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
 
 } // namespace
 
-void Schema::createServerTables(const ServerSettings& server, const QString& adminUser,
-                                const QString& adminPassword, int iterations) {
-    const QString passwordForm = PasswordHash::hash(
-        adminPassword, iterations > 0 ? iterations : PasswordHash::kDefaultIterations);
+KeyRing::Fresh Schema::createServerTables(const ServerSettings& server, const QString& adminUser,
+                                          const QString& adminPassword, int iterations) {
+    const int cost = iterations > 0 ? iterations : PasswordHash::kDefaultIterations;
+    const QString passwordForm = PasswordHash::hash(adminPassword, cost);
     ServerLink link(server);
     try {
         beginNewTables(link);
-        link.exec(QByteArrayLiteral("INSERT INTO setup (userid, realname, jobtitle, username, "
-                                    "userpass, role, seesssn) VALUES ('1', 'Administrator', "
-                                    "'Administrator', $1, $2, 'Administrator', 1)"),
-                  {adminUser, passwordForm});
+        const ServerResult admin = link.exec(
+            QByteArrayLiteral("INSERT INTO setup (userid, realname, jobtitle, username, "
+                              "userpass, role, seesssn) VALUES ('1', 'Administrator', "
+                              "'Administrator', $1, $2, 'Administrator', 1) RETURNING rowkey"),
+            {adminUser, passwordForm});
+        KeyRing::Fresh ring = KeyRing::fresh(admin.value(0, 0).toLongLong(), adminPassword, cost);
+        for (const KeyRing::Row& row : ring.rows)
+            link.exec(QByteArrayLiteral("INSERT INTO keyring (holder, salt, iterations, sealed) "
+                                        "VALUES ($1, $2, $3, $4)"),
+                      {row.holder, row.salt, row.iterations, row.sealed});
         link.exec(QByteArrayLiteral(
             "INSERT INTO timer (shutofftime, autoshutoff) VALUES (1800000, 'True')"));
         link.exec(QByteArrayLiteral("COMMIT"));
+        return ring;
     } catch (...) {
         rollback(link);
         throw;
