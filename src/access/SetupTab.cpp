@@ -499,8 +499,8 @@ void SetupTab::rewrapChangedPasswords(QStringList& withoutKey) {
         return;
     // A stored form is unique (its salt is random), so it names the row whose password was set.
     Dataset changed(m_ws.connection, QStringLiteral("ChangedPasswords"));
-    changed.setSql(
-        QStringLiteral("SELECT UserName, UserPass, rowid AS RowIdentity FROM Setup ORDER BY rowid"));
+    changed.setSql(QStringLiteral(
+        "SELECT UserName, UserPass, rowid AS RowIdentity FROM Setup ORDER BY rowid"));
     changed.open();
     for (; !changed.eof(); changed.next()) {
         const auto wrapping = m_gridWrappings.constFind(changed.field(kPasswordField));

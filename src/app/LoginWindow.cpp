@@ -116,7 +116,8 @@ void LoginWindow::openRecovery() {
     if (!m_connection.isOpen())
         openConnection();
     if (!m_recovery) {
-        m_recovery = new RecoveryDialog(m_env, m_connection, [this] { return mayWrite(); }, this);
+        m_recovery = new RecoveryDialog(
+            m_env, m_connection, [this] { return mayWrite(); }, this);
         connect(m_recovery, &QDialog::accepted, this, [this] {
             edtUsername->setText(m_recovery->recoveredUser());
             edtPassword->clear();

@@ -34,7 +34,8 @@ RecoveryDialog::RecoveryDialog(Environment& environment, Connection& reader,
     form->addRow(intro);
     edtRecoveryKey = new QLineEdit(this);
     edtRecoveryKey->setObjectName(QStringLiteral("edtRecoveryKey"));
-    edtRecoveryKey->setPlaceholderText(QStringLiteral("XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX"));
+    edtRecoveryKey->setPlaceholderText(
+        QStringLiteral("XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX"));
     form->addRow(QStringLiteral("Recovery key"), edtRecoveryKey);
     cmbRecoveryAccount = new QComboBox(this);
     cmbRecoveryAccount->setObjectName(QStringLiteral("cmbRecoveryAccount"));
@@ -138,7 +139,6 @@ void RecoveryDialog::recover() {
     edtRecoveryKey->clear();
     edtRecoveryPassword->clear();
     edtRecoveryPassword2->clear();
-    messages.inform(
-        QStringLiteral("The password of %1 was set. Log in with it now.").arg(user));
+    messages.inform(QStringLiteral("The password of %1 was set. Log in with it now.").arg(user));
     accept();
 }

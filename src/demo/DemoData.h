@@ -28,4 +28,5 @@ struct DemoSize {
 // administrator account and the generated rows, written in one transaction; dates are spread
 // around today. iterations as for Schema::createDatabase; gives its key ring's keys.
 KeyRing::Fresh createDemoDatabase(const QString& path, const DemoSize& size, const QDate& today,
-                        const QString& adminUser, const QString& adminPassword, int iterations = 0);
+                                  const QString& adminUser, const QString& adminPassword,
+                                  int iterations = 0);
