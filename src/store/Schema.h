@@ -26,7 +26,8 @@ public:
     static KeyRing::Fresh createServerTables(const ServerSettings& server, const QString& adminUser,
                                              const QString& adminPassword, int iterations = 0);
     // Creates the tables and copies every row of every table of the database file into them,
-    // in the file's order, as one transaction; gives the rows copied. Refuses a database that
-    // holds the tables already.
+    // in the file's order, as one transaction; gives the rows copied. Accounts keep their rows'
+    // numbers, so the key ring's wraps still name them. Refuses a database that holds the tables
+    // already.
     static qint64 importFile(const ServerSettings& server, const QString& path);
 };
