@@ -317,6 +317,8 @@ void LoginWindow::settleKey(const KeyRing::Unlocked& key, const QString& passwor
         messages.error(KeyRing::damagedMessage(m_account.user));
         return;
     }
+    if (key.status == Status::NoKeyNotice)
+        messages.inform(KeyRing::noKeyNotice());
     const bool makeRing = key.status == Status::NoRing && m_account.isAdministrator();
     if ((!makeRing && key.status != Status::NoKeyNotice) || !mayWrite())
         return;
@@ -325,7 +327,6 @@ void LoginWindow::settleKey(const KeyRing::Unlocked& key, const QString& passwor
     writer.setDatabasePath(m_connection.databasePath());
     writer.setServer(m_env.settings.server);
     if (key.status == Status::NoKeyNotice) {
-        messages.inform(KeyRing::noKeyNotice());
         try {
             writer.open();
             writer.writeTransaction(

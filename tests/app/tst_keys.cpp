@@ -125,6 +125,7 @@ class KeysTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void firstStartShowsTheRecoveryKeyOnce();
     void accountsKeepTheKeyThroughChanges();
     void recoveryKeySetsAnAdministratorsPassword_data();
     void recoveryKeySetsAnAdministratorsPassword();
@@ -133,6 +134,36 @@ private slots:
     void sessionWithoutKeyLeavesTheAccountWithoutOne();
     void administratorEndingALockBringsTheirKey();
 };
+
+void KeysTest::firstStartShowsTheRecoveryKeyOnce() {
+    if (TestProgram::onServer())
+        QSKIP("the program creates its own database on the file only");
+    TestProgram program;
+    program.start();
+    const QStringList texts = program.messages.texts();
+    const QString created = texts.value(0);
+    const QString recovery = created.section(QStringLiteral("\n\n"), 2, 2);
+    QCOMPARE(created, QStringLiteral("A new database was created at ") + program.databasePath() +
+                          QStringLiteral("\n\n") + KeyRing::recoveryKeyMessage(recovery));
+    QVERIFY(KeyRing::recoveryKeyText(recovery));
+    for (const QString& text : texts.mid(1))
+        QVERIFY2(!text.contains(recovery), qPrintable(text));
+    {
+        // The key shown opens what the first account's password opens.
+        Connection connection(Connection::Mode::Implicit);
+        program.useDatabase(connection);
+        connection.open();
+        const QByteArray dataKey =
+            KeyRing::unlock(connection, 1, QStringLiteral("walnut784")).dataKey;
+        QCOMPARE(dataKey.size(), 32);
+        QCOMPARE(KeyRing::openWithRecoveryKey(connection, recovery), dataKey);
+    }
+    program.stop();
+    program.messages.clear();
+    program.start();
+    for (const QString& text : program.messages.texts())
+        QVERIFY2(!text.contains(recovery), qPrintable(text));
+}
 
 void KeysTest::accountsKeepTheKeyThroughChanges() {
     TestProgram program;
