@@ -157,6 +157,16 @@ CREATE TABLE Timer (
     rowkey      bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
+-- The SS numbers' key, wrapped per account and under the recovery key, as on the file.
+CREATE TABLE KeyRing (
+    Holder     bigint,
+    Salt       text,
+    Iterations bigint,
+    Sealed     text,
+    rowkey     bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
+);
+CREATE UNIQUE INDEX KeyRingHolder ON KeyRing (Holder);
+
 -- Who changed what, as on the file. It stays last, as there. The set-up script gives this table to the server's own
 -- administrator and lets the program's role only read and add rows; the trigger refuses a
 -- change or removal even to an owner.

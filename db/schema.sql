@@ -148,6 +148,16 @@ CREATE TABLE Timer (
     AutoShutoff TEXT                    -- "True" or "False"
 );
 
+-- The key the SS numbers are sealed with, wrapped once per account under a key derived from
+-- that account's password, and once under the recovery key; none of it opens without one of them.
+CREATE TABLE KeyRing (
+    Holder     INTEGER,                 -- the account's rowid in Setup; 0 for the recovery key
+    Salt       TEXT,                    -- base64; the wrap's own, never the login hash's
+    Iterations INTEGER,                 -- PBKDF2-SHA256 rounds
+    Sealed     TEXT                     -- base64; NULL: no key yet, told at the next log-in
+);
+CREATE UNIQUE INDEX KeyRingHolder ON KeyRing (Holder);
+
 -- Who changed what: a row for each added record, changed field and removed record, written in
 -- the transaction of the change. Each row's hash covers the previous row's hash and its own
 -- fields. Rows are never changed or removed.

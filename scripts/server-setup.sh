@@ -502,6 +502,12 @@ BEGIN
     IF to_regprocedure('public.changelog_keep()') IS NOT NULL THEN
         ALTER FUNCTION public.changelog_keep() OWNER TO $LOG_OWNER;
     END IF;
+    -- The SS numbers' wrapped keys: the program's role keeps them (an account's password change
+    -- wraps again, a deletion drops its wrap); no one else reads them.
+    IF to_regclass('public.keyring') IS NOT NULL THEN
+        REVOKE ALL ON public.keyring FROM PUBLIC;
+        GRANT SELECT, INSERT, UPDATE, DELETE ON public.keyring TO $ROLE;
+    END IF;
 END
 \$\$;
 SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tablename = 'changelog';

@@ -20,6 +20,13 @@ const char* const kUsage = "usage: vardeen-createdb PATH\n"
                            "       vardeen-createdb --server CONNINFO [--settings INI]\n"
                            "       vardeen-createdb --server CONNINFO --import PATH\n";
 
+// On the terminal only, never into a log: the one time the key is shown.
+void printRecoveryKey(QTextStream& out, const QString& recoveryKey) {
+    out << "\nRECOVERY KEY: " << recoveryKey << "\n"
+        << "It opens the SS numbers should every password be lost, and it is shown only now:\n"
+        << "print it or write it down, and store it away from this computer.\n";
+}
+
 // The tables on a server: the first administrator, or every row of an existing file. The first
 // administrator comes from the file --settings names, else the defaults: on the server machine
 // no program's own vardeen.ini is the office's.
@@ -45,9 +52,10 @@ int createOnServer(const QStringList& args) {
             const qint64 rows = Schema::importFile(server, args.at(4));
             out << "imported " << rows << " rows from " << args.at(4) << "\n";
         } else {
-            Schema::createServerTables(server, settings.initialAdminUser,
-                                       settings.initialAdminPassword);
+            const KeyRing::Fresh ring = Schema::createServerTables(
+                server, settings.initialAdminUser, settings.initialAdminPassword);
             out << "created the tables and the first administrator\n";
+            printRecoveryKey(out, ring.recoveryKey);
         }
     } catch (const std::exception& e) {
         err << "vardeen-createdb: " << e.what() << "\n";
@@ -87,12 +95,14 @@ int main(int argc, char** argv) {
         FileLocations::forProgram(QCoreApplication::applicationDirPath()).settingsPath());
     // The folder is made, so the first database can go straight into a data folder.
     QDir().mkpath(QFileInfo(path).absolutePath());
+    KeyRing::Fresh ring;
     try {
         if (demo)
-            createDemoDatabase(path, size, QDate::currentDate(), settings.initialAdminUser,
-                               settings.initialAdminPassword);
+            ring = createDemoDatabase(path, size, QDate::currentDate(), settings.initialAdminUser,
+                                      settings.initialAdminPassword);
         else
-            Schema::createDatabase(path, settings.initialAdminUser, settings.initialAdminPassword);
+            ring = Schema::createDatabase(path, settings.initialAdminUser,
+                                          settings.initialAdminPassword);
     } catch (const std::exception& e) {
         err << "vardeen-createdb: " << e.what() << "\n";
         return 1;
@@ -102,5 +112,6 @@ int main(int argc, char** argv) {
     if (demo)
         out << " with " << size.employees << " sample employees";
     out << "\n";
+    printRecoveryKey(out, ring.recoveryKey);
     return 0;
 }

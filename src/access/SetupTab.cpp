@@ -202,10 +202,13 @@ void SetupTab::rereadAccount() {
     const Account& current = m_ws.account();
     if (!current.isKnown())
         return;
-    const Account stored = Accounts::read(m_ws.connection, current.rowKey);
+    Account stored = Accounts::read(m_ws.connection, current.rowKey);
     // An account deleted meanwhile works on as it was until its session ends.
-    if (stored.isKnown())
-        m_ws.setAccount(stored);
+    if (!stored.isKnown())
+        return;
+    // The key was unwrapped at the log-in; a new password wraps the same key.
+    stored.dataKey = current.dataKey;
+    m_ws.setAccount(stored);
 }
 
 void SetupTab::buildAccountPanels() {
@@ -222,7 +225,7 @@ void SetupTab::buildAccountPanels() {
     // No query on this dataset shows a stored password, in clear or hashed.
     DBGrid9->concealField(kPasswordField);
     m_passwordEditor =
-        new SecretCellDelegate([this](const QString& typed) { return storedPassword(typed); },
+        new SecretCellDelegate([this](const QString& typed) { return gridPassword(typed); },
                                QStringLiteral("type a new password"), this);
     DBGrid9->setFieldDelegate(kPasswordField, m_passwordEditor);
     m_roleEditor = new ChoiceCellDelegate(
@@ -351,6 +354,38 @@ QString SetupTab::storedPassword(const QString& typed) const {
     return PasswordHash::hash(typed, m_ws.env.passwordIterations);
 }
 
+QString SetupTab::gridPassword(const QString& typed) {
+    const QString stored = storedPassword(typed);
+    m_gridWrappings.insert(stored, wrappingFor(typed));
+    return stored;
+}
+
+std::optional<KeyRing::Wrapping> SetupTab::wrappingFor(const QString& password) {
+    if (m_ws.account().dataKey.isEmpty())
+        return std::nullopt;
+    return KeyRing::wrappingFor(password, m_ws.env.passwordIterations);
+}
+
+bool SetupTab::wrapFor(qint64 account, const std::optional<KeyRing::Wrapping>& wrapping) {
+    // Before the ring is made every account's wrap comes with it.
+    if (!KeyRing::exists(m_ws.connection))
+        return true;
+    const QByteArray& dataKey = m_ws.account().dataKey;
+    if (!wrapping || dataKey.isEmpty()) {
+        KeyRing::leaveWithoutKey(m_ws.connection, account);
+        return false;
+    }
+    KeyRing::store(m_ws.connection, {KeyRing::wrap(account, dataKey, *wrapping)});
+    return true;
+}
+
+QString SetupTab::leftWithoutKeyMessage(const QStringList& users) {
+    return QStringLiteral("%1 can log in, but SS numbers cannot be shown or entered for it: your "
+                          "log-in holds no key to them. An Administrator whose log-in holds it "
+                          "can set the password again.")
+        .arg(users.join(QStringLiteral(", ")));
+}
+
 void SetupTab::openAccountsGrid() {
     if (!mayAdminister())
         return;
@@ -361,6 +396,7 @@ void SetupTab::openAccountsGrid() {
     accounts.close();
     accounts.setSql(hasRoles() ? kAccountsWithRolesSql : kAccountsSql);
     accounts.open();
+    m_gridWrappings.clear();
 }
 
 void SetupTab::addAccount() {
@@ -376,7 +412,10 @@ void SetupTab::addAccount() {
     accounts.open();
     Dataset count(m_ws.connection, QStringLiteral("AccountCount"));
     const QString realName = edtRealName->text();
+    const QString password = edtUserPass->text();
+    const std::optional<KeyRing::Wrapping> wrapping = wrappingFor(password);
     bool added = false;
+    bool withoutKey = false;
     // The count and the insert are one transaction: two desks cannot pass the limit together.
     m_ws.connection.writeTransaction([&] {
         const qint64 accountsStored = countAccounts(count);
@@ -386,7 +425,7 @@ void SetupTab::addAccount() {
         accounts.setField(QStringLiteral("RealName"), realName);
         accounts.setField(QStringLiteral("JobTitle"), edtJobTitle->text());
         accounts.setField(QStringLiteral("UserName"), edtUserName->text());
-        accounts.setField(kPasswordField, storedPassword(edtUserPass->text()));
+        accounts.setField(kPasswordField, storedPassword(password));
         accounts.setField(QStringLiteral("UserID"), QString::number(accountsStored + 1));
         if (roles) {
             accounts.setField(QStringLiteral("Role"), cmbRole->currentText());
@@ -396,6 +435,7 @@ void SetupTab::addAccount() {
         accounts.applyUpdates();
         ChangeLog::record(m_ws.connection, {accountRow(QStringLiteral("account added"),
                                                        accounts.rowId(), {}, edtUserName->text())});
+        withoutKey = !wrapFor(accounts.rowId(), wrapping);
         added = true;
     });
     if (!added) {
@@ -406,6 +446,8 @@ void SetupTab::addAccount() {
     } else {
         m_ws.commit();
         m_ws.messages.inform(QStringLiteral("New User and Password Added For ") + realName);
+        if (withoutKey)
+            m_ws.messages.inform(leftWithoutKeyMessage({edtUserName->text()}));
         accounts.close();
         count.close();
     }
@@ -421,16 +463,21 @@ void SetupTab::saveGridChanges() {
     if (!accounts.hasPendingUpdates())
         return;
     bool noAdministratorLeft = false;
+    QStringList withoutKey;
     try {
         // Checked under the write lock: another desk may demote the other Administrator now.
         m_ws.connection.writeTransaction([&] {
+            withoutKey.clear();
             accounts.applyUpdates();
             if (Accounts::administrators(m_ws.connection) == 0)
                 throw NoAdministratorLeft{};
+            rewrapChangedPasswords(withoutKey);
         });
         m_ws.commit();
+        m_gridWrappings.clear();
     } catch (const NoAdministratorLeft&) {
         noAdministratorLeft = true;
+        m_gridWrappings.clear();
     } catch (const std::exception& e) {
         // The changes are one transaction, so none of them was stored; the grid keeps them all
         // to be corrected and saved again.
@@ -440,9 +487,29 @@ void SetupTab::saveGridChanges() {
     // Refused, the grid shows the accounts as stored again.
     if (noAdministratorLeft)
         m_ws.messages.inform(Accounts::lastAdministratorMessage());
+    if (!withoutKey.isEmpty() && !noAdministratorLeft)
+        m_ws.messages.inform(leftWithoutKeyMessage(withoutKey));
     accounts.setSql(hasRoles() ? kAccountsWithRolesSql : kAccountsSql);
     accounts.open();
     rereadAccount();
+}
+
+void SetupTab::rewrapChangedPasswords(QStringList& withoutKey) {
+    if (m_gridWrappings.isEmpty())
+        return;
+    // A stored form is unique (its salt is random), so it names the row whose password was set.
+    Dataset changed(m_ws.connection, QStringLiteral("ChangedPasswords"));
+    changed.setSql(QStringLiteral(
+        "SELECT UserName, UserPass, rowid AS RowIdentity FROM Setup ORDER BY rowid"));
+    changed.open();
+    for (; !changed.eof(); changed.next()) {
+        const auto wrapping = m_gridWrappings.constFind(changed.field(kPasswordField));
+        if (wrapping == m_gridWrappings.constEnd())
+            continue;
+        if (!wrapFor(changed.value(kRowIdentity).toLongLong(), *wrapping))
+            withoutKey.append(changed.field(QStringLiteral("UserName")));
+    }
+    changed.close();
 }
 
 void SetupTab::deleteAccount() {
@@ -479,6 +546,8 @@ void SetupTab::deleteAccount() {
             removal.applyUpdates();
             ChangeLog::record(m_ws.connection,
                               {accountRow(QStringLiteral("account removed"), key, user, {})});
+            if (SchemaUpgrade::shapeOf(m_ws.connection).keyRing)
+                KeyRing::drop(m_ws.connection, key);
             if (Accounts::administrators(m_ws.connection) == 0)
                 throw NoAdministratorLeft{};
         });

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/KeyRing.h"
 #include "ui/TabPage.h"
+
+#include <QHash>
+#include <optional>
 
 class ChoiceCellDelegate;
 class CheckCellDelegate;
@@ -72,6 +76,17 @@ private:
     void deleteAccount();
     void setTimer();
     QString storedPassword(const QString& typed) const;
+    // A password typed into the grid: its stored form, and its wrap of the SS numbers' key kept
+    // by that form until the grid is saved.
+    QString gridPassword(const QString& typed);
+    // The wrap of the SS numbers' key for an account whose password is set now, inside the
+    // write; gives false when this session holds no key, so the account is left without one.
+    bool wrapFor(qint64 account, const std::optional<KeyRing::Wrapping>& wrapping);
+    // The session's key, or nothing when the ring is not made or this log-in holds none.
+    std::optional<KeyRing::Wrapping> wrappingFor(const QString& password);
+    static QString leftWithoutKeyMessage(const QStringList& users);
+    // Inside the grid's write: every account given a new password in the grid gets its wrap.
+    void rewrapChangedPasswords(QStringList& withoutKey);
     // Whether the account logged in keeps the accounts; a Clerk is told no.
     bool mayAdminister();
     // What the account logged in may do, shown on the account buttons.
@@ -83,4 +98,7 @@ private:
     SecretCellDelegate* m_passwordEditor = nullptr;
     ChoiceCellDelegate* m_roleEditor = nullptr;
     CheckCellDelegate* m_seesEditor = nullptr;
+    // By stored password form: what the grid's new passwords wrap the key with (nothing: this
+    // session holds no key).
+    QHash<QString, std::optional<KeyRing::Wrapping>> m_gridWrappings;
 };

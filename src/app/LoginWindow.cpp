@@ -1,8 +1,10 @@
 #include "app/LoginWindow.h"
 
+#include "app/RecoveryDialog.h"
 #include "store/ChangeLog.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "store/KeyRing.h"
 #include "store/PasswordHash.h"
 #include "store/SchemaUpgrade.h"
 #include "ui/Environment.h"
@@ -91,7 +93,11 @@ void LoginWindow::buildControls() {
                                   QStringLiteral("Cancel"), this);
     CancelLogin->setObjectName(QStringLiteral("CancelLogin"));
     CancelLogin->setAutoDefault(false);
+    btnRecovery = new QPushButton(QStringLiteral("Recover With Recovery Key…"), this);
+    btnRecovery->setObjectName(QStringLiteral("btnRecovery"));
+    btnRecovery->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnRecovery);
     buttons->addStretch();
     buttons->addWidget(btnLogin);
     buttons->addWidget(CancelLogin);
@@ -102,6 +108,24 @@ void LoginWindow::buildControls() {
                    [this](bool) { togglePasswordShown(); });
     connectGuarded(btnLogin, &QPushButton::clicked, this, messages, [this](bool) { logIn(); });
     connectGuarded(CancelLogin, &QPushButton::clicked, this, messages, [this](bool) { cancel(); });
+    connectGuarded(btnRecovery, &QPushButton::clicked, this, messages,
+                   [this](bool) { openRecovery(); });
+}
+
+void LoginWindow::openRecovery() {
+    if (!m_connection.isOpen())
+        openConnection();
+    if (!m_recovery) {
+        m_recovery = new RecoveryDialog(
+            m_env, m_connection, [this] { return mayWrite(); }, this);
+        connect(m_recovery, &QDialog::accepted, this, [this] {
+            edtUsername->setText(m_recovery->recoveredUser());
+            edtPassword->clear();
+            edtPassword->setFocus();
+        });
+    }
+    m_recovery->fill();
+    m_recovery->open();
 }
 
 void LoginWindow::runCreationHandler() {
@@ -242,7 +266,8 @@ void LoginWindow::logIn() {
     if (!m_connection.isOpen())
         openConnection();
     const QString typedUser = edtUsername->text();
-    const std::optional<Account> account = credentialsPass(typedUser, edtPassword->text());
+    const QString password = edtPassword->text();
+    const std::optional<Account> account = credentialsPass(typedUser, password);
     if (!account) {
         recordLogIn(typedUser, QStringLiteral("log-in refused"));
         messages.inform(QStringLiteral("Invalid Username or Password. Please try again."));
@@ -262,6 +287,10 @@ void LoginWindow::logIn() {
         }
     }
     m_account = *account;
+    // The one derivation a log-in adds: the password that passed opens the account's wrap.
+    const KeyRing::Unlocked key =
+        KeyRing::unlock(m_connection, m_account.rowKey.toLongLong(), password);
+    m_account.dataKey = key.dataKey;
     edtPassword->clear();
     edtUsername->clear();
     edtUsername->setFocus();
@@ -269,6 +298,7 @@ void LoginWindow::logIn() {
     SQLQuery23->close();
     m_connection.commit();
     recordLogIn(m_account.user, QStringLiteral("logged in"));
+    settleKey(key, password);
     edtUsername->clear();
     edtPassword->clear();
     // Shown by the inactivity lock the window runs modally; ending that run hides it.
@@ -278,6 +308,53 @@ void LoginWindow::logIn() {
         hide();
     if (m_onLoggedIn)
         m_onLoggedIn();
+}
+
+void LoginWindow::settleKey(const KeyRing::Unlocked& key, const QString& password) {
+    MessageSink& messages = *m_env.messages;
+    using Status = KeyRing::Unlocked::Status;
+    if (key.status == Status::Damaged) {
+        messages.error(KeyRing::damagedMessage(m_account.user));
+        return;
+    }
+    if (key.status == Status::NoKeyNotice)
+        messages.inform(KeyRing::noKeyNotice());
+    const bool makeRing = key.status == Status::NoRing && m_account.isAdministrator();
+    if ((!makeRing && key.status != Status::NoKeyNotice) || !mayWrite())
+        return;
+    // On a connection of its own, as the log-in's row.
+    Connection writer(Connection::Mode::Implicit);
+    writer.setDatabasePath(m_connection.databasePath());
+    writer.setServer(m_env.settings.server);
+    if (key.status == Status::NoKeyNotice) {
+        try {
+            writer.open();
+            writer.writeTransaction(
+                [&] { KeyRing::forgetNotice(writer, m_account.rowKey.toLongLong()); });
+        } catch (const DbError&) {
+            // Told again at the next log-in.
+        }
+        return;
+    }
+    std::optional<KeyRing::Fresh> ring;
+    try {
+        writer.open();
+        // A database the upgrade could not give the table to stays as it was.
+        if (SchemaUpgrade::shapeOf(writer).keyRing)
+            ring = KeyRing::createFor(writer, m_account.rowKey.toLongLong(), password,
+                                      m_env.passwordIterations);
+    } catch (const DbError& e) {
+        messages.error(QStringLiteral("The key for the SS numbers could not be made; it is made "
+                                      "at an Administrator's next log-in. ") +
+                       QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!ring) {
+        // Another desk's Administrator made it meanwhile; this account holds no wrap of it.
+        return;
+    }
+    m_account.dataKey = ring->dataKey;
+    messages.inform(KeyRing::recoveryKeyMessage(ring->recoveryKey));
 }
 
 void LoginWindow::cancel() {

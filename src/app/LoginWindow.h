@@ -13,6 +13,10 @@ class Dataset;
 class QLineEdit;
 class QToolButton;
 class QPushButton;
+class RecoveryDialog;
+namespace KeyRing {
+struct Unlocked;
+}
 
 // The first window: counts accounts and employees, guides a first run, and checks a user
 // name and password against the login accounts. Shown modally again by the inactivity lock.
@@ -35,7 +39,7 @@ public:
         m_admission = std::move(admission);
     }
     // Whether log-ins may be entered in the database's change log now (not into a damaged
-    // file). Unset, they are.
+    // file), and the SS numbers' key ring written. Unset, they are.
     void setLogInsRecorded(std::function<bool()> allowed) { m_logInsRecorded = std::move(allowed); }
 
 protected:
@@ -54,7 +58,12 @@ private:
     void recordLogIn(const QString& user, const QString& action);
     void togglePasswordShown();
     void logIn();
+    // After the window's read ended: makes an older database's key ring at an Administrator's
+    // log-in, and tells what the account's key needs telling.
+    void settleKey(const KeyRing::Unlocked& key, const QString& password);
+    void openRecovery();
     void cancel();
+    bool mayWrite() const { return !m_logInsRecorded || m_logInsRecorded(); }
     // The account whose user name and password these are, or none.
     std::optional<Account> credentialsPass(const QString& user, const QString& password);
 
@@ -66,6 +75,8 @@ private:
     QToolButton* SpeedButton1 = nullptr;
     QPushButton* btnLogin = nullptr;
     QPushButton* CancelLogin = nullptr;
+    QPushButton* btnRecovery = nullptr;
+    RecoveryDialog* m_recovery = nullptr;
     std::function<void()> m_onLoggedIn;
     std::function<QString(const Account&)> m_admission;
     std::function<bool()> m_logInsRecorded;

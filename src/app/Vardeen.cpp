@@ -98,8 +98,11 @@ void Vardeen::createMissingDatabase() {
         return;
     const QString folder = m_env.locations.dataFolder();
     PrivateFiles::makeFolder(folder);
-    Schema::createDatabase(path, m_env.settings.initialAdminUser,
-                           m_env.settings.initialAdminPassword, m_env.passwordIterations);
+    const KeyRing::Fresh ring =
+        Schema::createDatabase(path, m_env.settings.initialAdminUser,
+                               m_env.settings.initialAdminPassword, m_env.passwordIterations);
+    // The one box that ever shows the recovery key.
     m_env.messages->inform(
-        QStringLiteral("A new database was created at %1").arg(QDir::toNativeSeparators(path)));
+        QStringLiteral("A new database was created at %1").arg(QDir::toNativeSeparators(path)) +
+        QStringLiteral("\n\n") + KeyRing::recoveryKeyMessage(ring.recoveryKey));
 }

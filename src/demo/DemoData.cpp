@@ -419,11 +419,12 @@ void Generator::addHistory(const QByteArray& id, const QDate& hired, const QDate
 
 } // namespace
 
-void createDemoDatabase(const QString& path, const DemoSize& size, const QDate& today,
-                        const QString& adminUser, const QString& adminPassword, int iterations) {
-    Schema::createDatabase(path, adminUser, adminPassword, iterations);
+KeyRing::Fresh createDemoDatabase(const QString& path, const DemoSize& size, const QDate& today,
+                                  const QString& adminUser, const QString& adminPassword,
+                                  int iterations) {
+    KeyRing::Fresh ring = Schema::createDatabase(path, adminUser, adminPassword, iterations);
     if (size.employees <= 0)
-        return;
+        return ring;
     sqlite3* db = nullptr;
     try {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
@@ -437,6 +438,7 @@ void createDemoDatabase(const QString& path, const DemoSize& size, const QDate& 
         }
         exec(db, "COMMIT");
         sqlite3_close(db);
+        return ring;
     } catch (...) {
         sqlite3_close(db);
         QFile::remove(path);

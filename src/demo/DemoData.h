@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/KeyRing.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,6 +26,7 @@ struct DemoSize {
 
 // Creates the database file at path (refusing an existing one) with the schema, the initial
 // administrator account and the generated rows, written in one transaction; dates are spread
-// around today. iterations as for Schema::createDatabase.
-void createDemoDatabase(const QString& path, const DemoSize& size, const QDate& today,
-                        const QString& adminUser, const QString& adminPassword, int iterations = 0);
+// around today. iterations as for Schema::createDatabase; gives its key ring's keys.
+KeyRing::Fresh createDemoDatabase(const QString& path, const DemoSize& size, const QDate& today,
+                                  const QString& adminUser, const QString& adminPassword,
+                                  int iterations = 0);

@@ -15,10 +15,10 @@
 #include <QStringList>
 #include <sqlite3.h>
 
-void Schema::createDatabase(const QString& path, const QString& adminUser,
-                            const QString& adminPassword, int iterations) {
-    const QString passwordForm = PasswordHash::hash(
-        adminPassword, iterations > 0 ? iterations : PasswordHash::kDefaultIterations);
+KeyRing::Fresh Schema::createDatabase(const QString& path, const QString& adminUser,
+                                      const QString& adminPassword, int iterations) {
+    const int cost = iterations > 0 ? iterations : PasswordHash::kDefaultIterations;
+    const QString passwordForm = PasswordHash::hash(adminPassword, cost);
     // Claiming the name atomically means an existing database is never touched.
     QFile claim(path);
     if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -39,10 +39,14 @@ void Schema::createDatabase(const QString& path, const QString& adminUser,
         statement.setParam(QStringLiteral("user"), adminUser);
         statement.setParam(QStringLiteral("pass"), passwordForm);
         statement.execSql();
+        KeyRing::Fresh ring =
+            KeyRing::fresh(sqlite3_last_insert_rowid(connection.handle()), adminPassword, cost);
         statement.setSql(QStringLiteral(
             "INSERT INTO Timer (ShutoffTime, AutoShutoff) VALUES (1800000, 'True')"));
         statement.execSql();
+        KeyRing::store(connection, ring.rows);
         connection.commit();
+        return ring;
     } catch (...) {
         QFile::remove(path);
         throw;
@@ -96,8 +100,9 @@ QVariant cellOf(sqlite3_stmt* stmt, int column) {
     }
 }
 
-// Copies one table's rows in the file's order, a few hundred per statement.
-qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
+// Copies one table's rows in the file's order, a few hundred per statement. keepRowIds gives each
+// row the file's rowid as its rowkey, for a table whose rows are named by it elsewhere.
+qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table, bool keepRowIds = false) {
     const ServerResult shape =
         link.exec(QByteArrayLiteral("SELECT column_name FROM information_schema.columns WHERE "
                                     "table_schema = current_schema() AND table_name = $1 AND "
@@ -106,8 +111,12 @@ qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
     QStringList serverColumns;
     for (int r = 0; r < shape.rows(); ++r)
         serverColumns.append(shape.value(r, 0).toString());
+    if (keepRowIds)
+        serverColumns.append(QStringLiteral("rowkey"));
     const QByteArray select =
-        QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+        QStringLiteral("SELECT %1* FROM \"%2\" ORDER BY rowid")
+            .arg(keepRowIds ? QStringLiteral("rowid AS rowkey, ") : QString(), table)
+            .toUtf8();
     SqliteStatement source;
     try {
         source = SqliteStatement(file, select);
@@ -144,11 +153,12 @@ qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
                 marks.append(QStringLiteral("$%1").arg(++n));
             tuples.append(QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         }
-        link.exec(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                .arg(table.toLower(), names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')))
-                .toUtf8(),
-            values);
+        link.exec(QStringLiteral("INSERT INTO %1 (%2) %3VALUES %4")
+                      .arg(table.toLower(), names.join(QLatin1Char(',')),
+                           keepRowIds ? QStringLiteral("OVERRIDING SYSTEM VALUE ") : QString(),
+                           tuples.join(QLatin1Char(',')))
+                      .toUtf8(),
+                  values);
         copied += rows;
         rows = 0;
         values.clear();
@@ -161,6 +171,13 @@ qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
                 flush();
         }
         flush();
+        // Rows added later are numbered after the copied ones.
+        if (keepRowIds)
+            link.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowkey'), "
+                                     "GREATEST(COALESCE(max(rowkey), 0), 1), max(rowkey) IS NOT "
+                                     "NULL) FROM %1")
+                          .arg(table.toLower())
+                          .toUtf8());
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Table %1 was not imported: %2")
                           .arg(table, QString::fromUtf8(e.what())));
@@ -170,20 +187,27 @@ qint64 copyTable(sqlite3* file, ServerLink& link, const QString& table) {
 
 } // namespace
 
-void Schema::createServerTables(const ServerSettings& server, const QString& adminUser,
-                                const QString& adminPassword, int iterations) {
-    const QString passwordForm = PasswordHash::hash(
-        adminPassword, iterations > 0 ? iterations : PasswordHash::kDefaultIterations);
+KeyRing::Fresh Schema::createServerTables(const ServerSettings& server, const QString& adminUser,
+                                          const QString& adminPassword, int iterations) {
+    const int cost = iterations > 0 ? iterations : PasswordHash::kDefaultIterations;
+    const QString passwordForm = PasswordHash::hash(adminPassword, cost);
     ServerLink link(server);
     try {
         beginNewTables(link);
-        link.exec(QByteArrayLiteral("INSERT INTO setup (userid, realname, jobtitle, username, "
-                                    "userpass, role, seesssn) VALUES ('1', 'Administrator', "
-                                    "'Administrator', $1, $2, 'Administrator', 1)"),
-                  {adminUser, passwordForm});
+        const ServerResult admin = link.exec(
+            QByteArrayLiteral("INSERT INTO setup (userid, realname, jobtitle, username, "
+                              "userpass, role, seesssn) VALUES ('1', 'Administrator', "
+                              "'Administrator', $1, $2, 'Administrator', 1) RETURNING rowkey"),
+            {adminUser, passwordForm});
+        KeyRing::Fresh ring = KeyRing::fresh(admin.value(0, 0).toLongLong(), adminPassword, cost);
+        for (const KeyRing::Row& row : ring.rows)
+            link.exec(QByteArrayLiteral("INSERT INTO keyring (holder, salt, iterations, sealed) "
+                                        "VALUES ($1, $2, $3, $4)"),
+                      {row.holder, row.salt, row.iterations, row.sealed});
         link.exec(QByteArrayLiteral(
             "INSERT INTO timer (shutofftime, autoshutoff) VALUES (1800000, 'True')"));
         link.exec(QByteArrayLiteral("COMMIT"));
+        return ring;
     } catch (...) {
         rollback(link);
         throw;
@@ -200,8 +224,18 @@ qint64 Schema::importFile(const ServerSettings& server, const QString& path) {
     qint64 copied = 0;
     try {
         beginNewTables(link);
-        for (const char* table : kTables)
-            copied += copyTable(file.handle(), link, QString::fromLatin1(table));
+        for (const char* table : kTables) {
+            const QString name = QString::fromLatin1(table);
+            // The key ring names the accounts by their rows.
+            copied += copyTable(file.handle(), link, name, name == QLatin1String("Setup"));
+        }
+        // The SS numbers' key goes with them; a file from before it has none (its first
+        // Administrator's log-in on the server makes one).
+        SqliteStatement hasRing(file.handle(),
+                                QByteArrayLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                  "'table' AND name = 'KeyRing' COLLATE NOCASE"));
+        if (hasRing.next())
+            copied += copyTable(file.handle(), link, QStringLiteral("KeyRing"));
         // The change log goes with the records it tells of; a file from before it has none.
         SqliteStatement hasLog(file.handle(),
                                QByteArrayLiteral("SELECT 1 FROM sqlite_master WHERE type = "

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kChangeLogStart[] = "CREATE TABLE ChangeLog";
+constexpr char kKeyRingStart[] = "CREATE TABLE KeyRing";
 
 // Whether the file's schema reads the columns; a statement that names a missing one fails to
 // prepare. (pragma_table_info would be refused while the file's writes are.)
@@ -54,6 +55,8 @@ void addWhatIsMissing(Connection& connection) {
                                    "'Administrator'; ALTER TABLE Setup ADD COLUMN SeesSSN INTEGER "
                                    "DEFAULT 1");
     }
+    if (!shape.keyRing)
+        execScript(connection, SchemaUpgrade::keyRingSql(connection.isServer()));
     if (!shape.changeLog)
         execScript(connection, SchemaUpgrade::changeLogSql(connection.isServer()));
 }
@@ -70,15 +73,26 @@ QByteArray changeLogSql(bool server) {
     return schema.mid(start);
 }
 
+QByteArray keyRingSql(bool server) {
+    const QByteArray schema(server ? Schema::kServerSql : Schema::kSql);
+    const qsizetype start = schema.indexOf(kKeyRingStart);
+    const qsizetype end = schema.indexOf(kChangeLogStart);
+    if (start < 0 || end < start)
+        throw std::logic_error("the schema text holds no key ring before the change log");
+    return schema.mid(start, end - start);
+}
+
 Shape shapeOf(Connection& connection) {
     Shape shape;
     if (!connection.isServer()) {
         shape.roles = fileHas(connection, "SELECT Role, SeesSSN FROM Setup");
+        shape.keyRing = fileHas(connection, "SELECT Holder, Sealed FROM KeyRing");
         shape.changeLog = fileHas(connection, "SELECT Seq FROM ChangeLog");
         return shape;
     }
     const QStringList setup = serverColumns(connection, QStringLiteral("setup"));
     shape.roles = setup.contains(QLatin1String("role")) && setup.contains(QLatin1String("seesssn"));
+    shape.keyRing = !serverColumns(connection, QStringLiteral("keyring")).isEmpty();
     shape.changeLog = !serverColumns(connection, QStringLiteral("changelog")).isEmpty();
     return shape;
 }
@@ -104,7 +118,8 @@ bool addsColumn(const QString& table, const QString& column) {
 }
 
 bool addsTable(const QString& table) {
-    return table.compare(QLatin1String("ChangeLog"), Qt::CaseInsensitive) == 0;
+    return table.compare(QLatin1String("ChangeLog"), Qt::CaseInsensitive) == 0 ||
+           table.compare(QLatin1String("KeyRing"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace SchemaUpgrade

@@ -7,6 +7,8 @@
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/DbError.h"
+#include "store/KeyRing.h"
+#include "store/PasswordHash.h"
 #include "store/Schema.h"
 #include "store/ServerLink.h"
 #include "support/TestProgram.h"
@@ -250,8 +252,9 @@ void DesksTest::importKeepsEveryRow() {
     TestProgram source;
     DemoSize size;
     size.employees = 60;
-    createDemoDatabase(source.databasePath(), size, QDate(2024, 6, 1), QStringLiteral("admin"),
-                       QStringLiteral("walnut784"), 1000);
+    const KeyRing::Fresh ring =
+        createDemoDatabase(source.databasePath(), size, QDate(2024, 6, 1), QStringLiteral("admin"),
+                           QStringLiteral("walnut784"), 1000);
     TestProgram target;
     target.createDatabase();
     // The server's tables are made by the import itself.
@@ -259,6 +262,7 @@ void DesksTest::importKeepsEveryRow() {
                               "EEOC", "Setup", "Timer"})
         target.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
     target.exec(QStringLiteral("DROP TABLE ChangeLog"));
+    target.exec(QStringLiteral("DROP TABLE KeyRing"));
     target.exec(QStringLiteral("DROP FUNCTION next_employee_number"));
     target.exec(QStringLiteral("DROP FUNCTION next_attendance_number"));
     target.exec(QStringLiteral("DROP FUNCTION changelog_keep"));
@@ -270,6 +274,22 @@ void DesksTest::importKeepsEveryRow() {
         file.setRecorder(ChangeLog::Recorder{QStringLiteral("admin"), [] {
                                                  return QDateTime(QDate(2024, 6, 1), QTime(12, 0));
                                              }});
+        // An account whose row number is not its place in the table: the one before it was
+        // deleted. Its wrap names it by that number.
+        for (const QString& user : {QStringLiteral("gone"), QStringLiteral("jsmith")})
+            source.exec(QStringLiteral("INSERT INTO Setup (UserID, UserName, UserPass) VALUES "
+                                       "('2', ?, ?)"),
+                        {user, PasswordHash::hash(QStringLiteral("jsmith-pw"), 1000)});
+        source.exec(QStringLiteral("DELETE FROM Setup WHERE UserName = 'gone'"));
+        const qint64 jsmith =
+            source.scalar(QStringLiteral("SELECT rowid FROM Setup WHERE UserName = 'jsmith'"))
+                .toLongLong();
+        QCOMPARE(jsmith, 3);
+        file.writeTransaction([&] {
+            KeyRing::store(
+                file, {KeyRing::wrap(jsmith, ring.dataKey,
+                                     KeyRing::wrappingFor(QStringLiteral("jsmith-pw"), 1000))});
+        });
         file.writeTransaction([&] {
             ChangeLog::record(
                 file, {ChangeLog::changed(QStringLiteral("Employee"), 1, QStringLiteral("E1"),
@@ -289,7 +309,7 @@ void DesksTest::importKeepsEveryRow() {
     server.open();
     qint64 compared = 0;
     for (const char* table : {"Employee", "Dependent", "Disipline", "Attendance", "Promotions",
-                              "EEOC", "Setup", "Timer", "ChangeLog"}) {
+                              "EEOC", "Setup", "Timer", "KeyRing", "ChangeLog"}) {
         const QString sql =
             QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table));
         Dataset fromFile(file, QStringLiteral("file"));
@@ -306,6 +326,14 @@ void DesksTest::importKeepsEveryRow() {
     }
     QCOMPARE(compared, copied);
     QVERIFY(!ChangeLog::verify(server).firstBreak);
+    // Every account reads the file's key on the server; an account added there gets a row of
+    // its own.
+    QCOMPARE(KeyRing::unlock(server, 3, QStringLiteral("jsmith-pw")).dataKey, ring.dataKey);
+    QCOMPARE(KeyRing::unlock(server, 1, QStringLiteral("walnut784")).dataKey, ring.dataKey);
+    target.exec(QStringLiteral("INSERT INTO Setup (UserName) VALUES ('next')"));
+    QCOMPARE(target.scalar(QStringLiteral("SELECT rowid FROM Setup WHERE UserName = 'next'"))
+                 .toLongLong(),
+             4);
     QVERIFY_THROWS_EXCEPTION(DbError, Schema::importFile(target.server(), source.databasePath()));
 }
 

@@ -156,7 +156,9 @@ void FileLocationsTest::installedFirstStartCreatesThePerUserDatabase() {
     const QString database = userData() + QStringLiteral("/VARDEEN.DB");
     const QStringList texts = program.messages.texts();
     QVERIFY2(texts.size() > 3, qPrintable(texts.join(QLatin1Char('\n'))));
-    QCOMPARE(texts.at(0), QStringLiteral("A new database was created at ") + database);
+    // The same box presents the recovery key, once.
+    QCOMPARE(texts.at(0).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("A new database was created at ") + database);
     QCOMPARE(texts.at(1), QStringLiteral("Found 1 avalible registered Password/Usernames"));
     QVERIFY(texts.contains(QStringLiteral("WRITE THIS DOWN!! The USERNAME is lower case \"chief\" "
                                           "and PASSWORD is \"long-secret\" - without quotes")));
@@ -169,8 +171,8 @@ void FileLocationsTest::installedFirstStartCreatesThePerUserDatabase() {
     program.stop();
     program.messages.clear();
     program.start();
-    QVERIFY(!program.messages.texts().contains(QStringLiteral("A new database was created at ") +
-                                               database));
+    for (const QString& text : program.messages.texts())
+        QVERIFY(!text.startsWith(QStringLiteral("A new database was created at ")));
     QCOMPARE(program.messages.errors(), QStringList());
 }
 
@@ -180,7 +182,7 @@ void FileLocationsTest::portableFirstStartCreatesTheDatabaseBesideTheProgram() {
     QVERIFY(program.locations.isPortable());
     MainWindow& main = program.startLoggedIn();
     QVERIFY(main.isVisible());
-    QCOMPARE(program.messages.texts().value(0),
+    QCOMPARE(program.messages.texts().value(0).section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("A new database was created at ") + program.databasePath());
     QCOMPARE(program.messages.errors(), QStringList());
     const QStringList files = filesUnder(program.folder());

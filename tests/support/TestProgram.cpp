@@ -111,7 +111,9 @@ void TestProgram::createServerDatabase(const QString& user, const QString& passw
     m_server.user = qEnvironmentVariable("PGUSER");
     m_server.password = qEnvironmentVariable("PGPASSWORD");
     m_ownsServerDatabase = true;
-    Schema::createServerTables(m_server, user, password, 1000);
+    const KeyRing::Fresh ring = Schema::createServerTables(m_server, user, password, 1000);
+    dataKey = ring.dataKey;
+    recoveryKey = ring.recoveryKey;
     writeServerSettings();
 }
 
@@ -155,7 +157,9 @@ void TestProgram::createDatabase(const QString& user, const QString& password) {
         createServerDatabase(user, password);
         return;
     }
-    Schema::createDatabase(databasePath(), user, password, 1000);
+    const KeyRing::Fresh ring = Schema::createDatabase(databasePath(), user, password, 1000);
+    dataKey = ring.dataKey;
+    recoveryKey = ring.recoveryKey;
 }
 
 void TestProgram::addAccount(const QString& user, const QString& role, const QString& realName) {
@@ -351,6 +355,7 @@ void chooseTab(PageControl* pages, int index) {
 
 void TestProgram::makeOlderDatabase() {
     exec(QStringLiteral("DROP TABLE ChangeLog"));
+    exec(QStringLiteral("DROP TABLE KeyRing"));
     if (onServer()) {
         exec(QStringLiteral("DROP FUNCTION changelog_keep()"));
         exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN Role"));

@@ -54,15 +54,16 @@ public:
     // The program's database file, where locations put it.
     QString databasePath() const;
 
-    // A new database with the initial administrator account; cheap password hashes.
+    // A new database with the initial administrator account and its key ring; cheap password
+    // hashes. Keeps the ring's keys in dataKey and recoveryKey.
     void createDatabase(const QString& user = QStringLiteral("admin"),
                         const QString& password = QStringLiteral("walnut784"));
     // Another login account; its password is user + "-pw", cheaply hashed.
     void addAccount(const QString& user, const QString& role, const QString& realName = QString());
     // Runs SQL on the file through a connection of the test's own.
     void exec(const QString& sql, const QVariantList& values = {});
-    // Makes the database one of the program before roles and the change log: Setup without
-    // Role and SeesSSN, no ChangeLog.
+    // Makes the database one of the program before roles, the key ring and the change log: Setup
+    // without Role and SeesSSN, no KeyRing, no ChangeLog.
     void makeOlderDatabase();
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // From now on the database refuses `event` (INSERT or UPDATE) on the table with the message,
@@ -107,6 +108,9 @@ public:
     // Where the program's files live: a portable copy in folder() unless a test says otherwise.
     FileLocations locations;
     int endRequests = 0;
+    // The keys of the ring createDatabase() made.
+    QByteArray dataKey;
+    QString recoveryKey;
 
 private:
     static ServerLink& maintenance();
