@@ -6,7 +6,7 @@
 #include "store/RowCursor.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
-#include "ui/DelimitedText.h"
+#include "store/DelimitedText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FileChooser.h"
 #include "ui/TabPage.h"
