@@ -72,7 +72,14 @@ public:
         program.files.answers = {path};
         main->findChild<QAction*>(QStringLiteral("actionImport"))->trigger();
         QApplication::processEvents();
-        return main->findChild<ImportDialog*>();
+        const QList<ImportDialog*> shown = main->findChildren<ImportDialog*>();
+        return shown.isEmpty() ? nullptr : shown.last();
+    }
+
+    // A click on the check box's indicator, the part that takes one.
+    void tick(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QApplication::processEvents();
     }
 };
 
@@ -103,7 +110,7 @@ void ImportDialogTest::showsMappingProblemsAndChangesThenImports() {
         "ID;Last Name;Shoe Size;SSN;Date of Birth;Hire Date\n"
         "1001;Lee-Smith;9;;;\n"
         "1002;Kim;8;123-45-6789;01/02/1960;2019-07-04\n"
-        "1003;Park;7;123-45-6780;01/02/1961;07/04/2019\n")));
+        "1003;Park;7;123-45-6780;01/02/1961;07/04/2019\n"));
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
@@ -127,7 +134,7 @@ void ImportDialogTest::showsMappingProblemsAndChangesThenImports() {
     QCOMPARE(rowsOf(dialog->gridImportChanges), QStringList{"1001|LastName|Lee|Lee-Smith"});
     QVERIFY(!dialog->btnImport->isEnabled());
 
-    clerk.click(dialog->chkOnlyPassing);
+    clerk.tick(dialog->chkOnlyPassing);
     QVERIFY(dialog->btnImport->isEnabled());
     clerk.click(dialog->btnImport);
 
@@ -152,7 +159,7 @@ void ImportDialogTest::clerkChangesTheMapping() {
     clerk.startLoggedIn();
     ImportDialog* dialog = clerk.open(
         writeFile(program, QStringLiteral("staff.csv"),
-                  "ID,SSN,Birthdate,Hire Date,Extra\n1002,123-45-6789,01/02/1960,07/04/2019,x\n")));
+                  "ID,SSN,Birthdate,Hire Date,Extra\n1002,123-45-6789,01/02/1960,07/04/2019,x\n"));
     QVERIFY(dialog);
     QCOMPARE(rowsOf(dialog->gridImportProblems), QStringList());
     auto* extra = qobject_cast<QComboBox*>(dialog->gridImportMapping->cellWidget(4, 1));
@@ -222,9 +229,11 @@ void ImportDialogTest::templateOfEachKindPassesItsOwnChecks() {
     program.files.answers = {path};
     clerk.click(dialog->btnSaveTemplate);
     QVERIFY(QFile::exists(path + QStringLiteral(".csv")));
+    clerk.click(dialog->btnImportCancel);
+    QVERIFY(!dialog->isVisible());
 
     ImportDialog* again = clerk.open(path + QStringLiteral(".csv"));
-    QVERIFY(again && again != dialog);
+    QVERIFY(again && again->isVisible());
     again->cmbImportKind->setCurrentIndex(again->cmbImportKind->findData(kind));
     QCOMPARE(again->lblImportUnplaced->text(),
              QStringLiteral("Every column of the file has a field."));
