@@ -24,10 +24,7 @@ Person person(int i) {
     const QDate birth = QDate(1950, 1, 1).addDays(i % 15000);
     const QDate hire = QDate(2000, 1, 1).addDays(i % 8000);
     return {QString::number(500000 + i),
-            QStringLiteral("%1-%2-%3")
-                .arg(100 + i % 800)
-                .arg(10 + i % 89)
-                .arg(1000 + i % 9000),
+            QStringLiteral("%1-%2-%3").arg(100 + i % 800).arg(10 + i % 89).arg(1000 + i % 9000),
             QStringLiteral("First%1").arg(i),
             QStringLiteral("Last%1").arg(i),
             DateText::usForm(birth),
@@ -123,8 +120,7 @@ void reportImport(const QString& folder, int employees, int runs) {
         for (int i = 1; i <= employees; ++i) {
             const Person p = person(i);
             out += QStringLiteral("%1,%2,%3,%4,%5,%6,\"%7\",%8,%9\r\n")
-                       .arg(p.id, p.ss, p.first, p.last, p.birth, p.hire, p.city, p.phone,
-                            p.status)
+                       .arg(p.id, p.ss, p.first, p.last, p.birth, p.hire, p.city, p.phone, p.status)
                        .toUtf8();
             if (out.size() > 256 * 1024) {
                 file.write(out);
@@ -140,8 +136,9 @@ void reportImport(const QString& folder, int employees, int runs) {
         connection.setDatabasePath(target);
         connection.open();
         // Written as the program writes: each row in the change log under the account.
-        connection.setRecorder(ChangeLog::Recorder{
-            QStringLiteral("admin"), [] { return QDateTime::currentDateTimeUtc(); }});
+        connection.setRecorder(ChangeLog::Recorder{QStringLiteral("admin"), [] {
+                                                       return QDateTime::currentDateTimeUtc();
+                                                   }});
         const Import::File file(csv, QDateTime::currentDateTime());
         Import::Options options;
         options.mapping = Import::mapColumns(options.kind, file.titles());

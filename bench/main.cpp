@@ -15,11 +15,11 @@
 #include "ImportBench.h"
 #include "Session.h"
 
+#include "store/DelimitedText.h"
 #include "store/Schema.h"
 #include "store/ServerLink.h"
 #include "store/ServerSql.h"
 #include "store/Settings.h"
-#include "store/DelimitedText.h"
 
 #include <QApplication>
 #include <QDir>

@@ -118,10 +118,10 @@ int main(int argc, char** argv) {
             err << kUsage;
             return 2;
         }
-        return importEmployees(args.at(2), args.at(3),
-                               Settings::load(FileLocations::forProgram(
-                                                  QCoreApplication::applicationDirPath())
-                                                  .settingsPath()));
+        return importEmployees(
+            args.at(2), args.at(3),
+            Settings::load(
+                FileLocations::forProgram(QCoreApplication::applicationDirPath()).settingsPath()));
     }
     const bool demo = args.size() >= 3 && args.at(1) == QLatin1String("--demo");
     DemoSize size;

@@ -17,10 +17,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTableWidget>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -80,8 +80,7 @@ ImportDialog::ImportDialog(Workspace& workspace, const QString& path, QWidget* p
     lblImportFile->setObjectName(QStringLiteral("lblImportFile"));
     lblImportFile->setWordWrap(true);
     lblImportFile->setText(QStringLiteral("%1: read as %2, fields separated by %3.")
-                               .arg(QDir::toNativeSeparators(path),
-                                    encodingName(m_file.encoding()),
+                               .arg(QDir::toNativeSeparators(path), encodingName(m_file.encoding()),
                                     separatorName(m_file.separator())));
 
     cmbImportKind = new QComboBox(this);
@@ -151,8 +150,7 @@ ImportDialog::ImportDialog(Workspace& workspace, const QString& path, QWidget* p
                    [this](bool) { enableImport(); });
     connectGuarded(btnSaveTemplate, &QPushButton::clicked, this, messages,
                    [this](bool) { saveTemplate(); });
-    connectGuarded(btnImport, &QPushButton::clicked, this, messages,
-                   [this](bool) { runImport(); });
+    connectGuarded(btnImport, &QPushButton::clicked, this, messages, [this](bool) { runImport(); });
     connect(btnImportCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -200,11 +198,10 @@ void ImportDialog::showMapping() {
         if (m_mapping.value(column, -1) < 0)
             unplaced.append(titles[column]);
     }
-    lblImportUnplaced->setText(
-        unplaced.isEmpty()
-            ? QStringLiteral("Every column of the file has a field.")
-            : QStringLiteral("No field for: %1. These columns are left out.")
-                  .arg(unplaced.join(QStringLiteral(", "))));
+    lblImportUnplaced->setText(unplaced.isEmpty()
+                                   ? QStringLiteral("Every column of the file has a field.")
+                                   : QStringLiteral("No field for: %1. These columns are left out.")
+                                         .arg(unplaced.join(QStringLiteral(", "))));
 }
 
 void ImportDialog::check() {
@@ -232,7 +229,8 @@ void ImportDialog::showPreview() {
         counts = QStringLiteral("The check was stopped after %1 rows; nothing can be imported "
                                 "until every row is checked.")
                      .arg(preview.rows);
-    else if (preview.problems.size() == Import::kListed || preview.changes.size() == Import::kListed)
+    else if (preview.problems.size() == Import::kListed ||
+             preview.changes.size() == Import::kListed)
         counts += QStringLiteral(" The first %1 are listed.").arg(Import::kListed);
     lblImportCounts->setText(counts);
 

@@ -26,9 +26,9 @@ public:
     // Checks every row as the dialog is set now and shows the outcome.
     void check();
 
-    QLabel* lblImportFile;      // the file, its encoding and separator
+    QLabel* lblImportFile; // the file, its encoding and separator
     QComboBox* cmbImportKind;
-    QTableWidget* gridImportMapping;  // file column, field (a choice in each row)
+    QTableWidget* gridImportMapping; // file column, field (a choice in each row)
     QLabel* lblImportUnplaced;
     QLabel* lblImportCounts;
     QTableWidget* gridImportProblems; // line, column, reason

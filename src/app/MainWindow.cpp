@@ -143,7 +143,8 @@ void MainWindow::importFile() {
     if (!m_ws.env.files)
         return;
     const QString path = m_ws.env.files->openFile(
-        QStringLiteral("Import"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Import"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
         QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
     if (path.isEmpty())
         return;

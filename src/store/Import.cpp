@@ -30,8 +30,11 @@ Field field(const char* column, const char* title, QStringList spellings, Rule r
 }
 
 QStringList ids() {
-    return {QStringLiteral("ID Number"), QStringLiteral("IDNumber"), QStringLiteral("ID"),
-            QStringLiteral("Employee ID"), QStringLiteral("ID/Clock Number"),
+    return {QStringLiteral("ID Number"),
+            QStringLiteral("IDNumber"),
+            QStringLiteral("ID"),
+            QStringLiteral("Employee ID"),
+            QStringLiteral("ID/Clock Number"),
             QStringLiteral("Clock Number")};
 }
 
@@ -51,107 +54,103 @@ struct KindInfo {
 const KindInfo& info(Kind kind) {
     static const std::map<Kind, KindInfo> all = [] {
         std::map<Kind, KindInfo> kinds;
-        kinds[Kind::Employees] = KindInfo{QStringLiteral("Employees"),
-             QStringLiteral("Employee"),
-             QStringLiteral("IDNumber"),
-             true,
-             QStringLiteral("employees"),
-             {field("IDNumber", "ID Number", ids(), Rule::IdNumber, "1001"),
-              field("SSNum", "SS Number",
-                    {"SSN", "SS#", "SS No", "Social Security", "Social Security Number",
-                     "Soc Sec Number"},
-                    Rule::SsNumber, "123-45-6789"),
-              field("FirstName", "First Name", {"First", "Given Name"}, Rule::Text, "Ann"),
-              field("MiddleName", "Middle Name", {"Middle", "MI", "Middel Name"}, Rule::Text,
-                    "B"),
-              field("LastName", "Last Name", {"Last", "Surname", "Family Name"}, Rule::Text,
-                    "Lee"),
-              field("Suffix", "Suffix", {}, Rule::Text, ""),
-              field("Title", "Title", {"Title/Postion", "Position", "Job Title"}, Rule::Text,
-                    "Clerk"),
-              field("Birthdate", "Birthdate", {"Date of Birth", "Birth Date", "DOB", "Born"},
-                    Rule::UsDate, "05/09/1955"),
-              field("HireDate", "Hire Date", {"Hired", "Date of Hire", "Start Date"},
-                    Rule::UsDate, "07/04/2019"),
-              field("ReHireDate", "Re-Hire Date", {"Rehired"}, Rule::UsDate, ""),
-              field("TermDate", "Termination Date", {"Term Date", "Terminated"}, Rule::UsDate,
-                    ""),
-              field("TermReason", "Termination Reason", {"Term Reason"}, Rule::Text, ""),
-              field("Address1", "Address (1)", {"Address", "Address 1", "Address Line 1", "Street"},
-                    Rule::Text, "1 Main Street"),
-              field("Address2", "Address (2)", {"Address 2", "Address Line 2"}, Rule::Text, ""),
-              field("City", "City", {"Town"}, Rule::Text, "Springfield"),
-              field("State", "State", {}, Rule::Text, "IL"),
-              field("ZipCode", "Zip Code", {"ZIP", "Postal Code", "Post Code"}, Rule::Zip,
-                    "62701"),
-              field("Email", "E-Mail", {"Email Address", "E-Mail Address", "Mail"}, Rule::Text,
-                    "ann.lee@example.com"),
-              field("Phone1", "Phone 1", {"Phone", "Telephone", "Phone Number"}, Rule::Phone,
-                    "(217) 555-0100"),
-              field("Phone2", "Phone 2", {"Mobile", "Cell Phone"}, Rule::Phone, ""),
-              field("Status", "Status", {}, Rule::Status, "Active"),
-              field("Payroll", "Payroll", {"Payroll Kind", "Pay Type"}, Rule::Payroll, "Hourly"),
-              field("SecurityLevel", "Security Level", {"SecLevel"}, Rule::Digits, "1"),
-              field("DeathDate", "Date of Death", {"Death Date", "Died"}, Rule::UsDate, "")},
-             {QStringLiteral("SSNum"), QStringLiteral("Birthdate"), QStringLiteral("HireDate")}};
-        kinds[Kind::Dependents] = KindInfo{QStringLiteral("Dependents and contacts"),
-             QStringLiteral("Dependent"),
-             QStringLiteral("IDQuery"),
-             false,
-             QStringLiteral("dependents and contacts"),
-             {field("IDQuery", "ID Number", ids(), Rule::IdNumber, "1001"),
-              field("IsEmergencyContact", "Emergency Contact", {"Emergency"}, Rule::YesMark,
-                    "YES"),
-              field("ContactFName", "First Name", {"First", "Contact First Name"}, Rule::Text,
-                    "Sam"),
-              field("ContactLName", "Last Name", {"Last", "Contact Last Name", "Surname"},
-                    Rule::Text, "Lee"),
-              field("Married", "Married", {"Spouse"}, Rule::MarriedMark, "MARRIED"),
-              field("ContactRelationship", "Relationship", {}, Rule::Text, "Spouse"),
-              field("ContactBirthday", "Birthdate", {"Birthday", "Date of Birth", "DOB"},
-                    Rule::UsDate, "03/15/1957"),
-              field("ContactPhone", "Phone 1", {"Phone", "Contact Phone"}, Rule::Phone,
-                    "(217) 555-0101"),
-              field("ContactPhone2", "Phone 2", {"Contact Phone 2"}, Rule::Phone, ""),
-              field("Dependent", "Dependent", {}, Rule::YesMark, "NO"),
-              field("ContactAddress", "Address", {"Contact Address"}, Rule::Text,
-                    "1 Main Street")},
-             {QStringLiteral("ContactBirthday")}};
-        kinds[Kind::Absences] = KindInfo{QStringLiteral("Absences"),
-                      QStringLiteral("Attendance"),
-                      QStringLiteral("EmployeeID"),
-                      false,
-                      QStringLiteral("absences"),
-                      {field("EmployeeID", "ID Number", ids(), Rule::IdNumber, "1001"),
-                       field("StartDate", "Start Date", {"From", "First Day"}, Rule::IsoDate,
-                             "2024-03-04"),
-                       field("EndDate", "End Date", {"To", "Last Day"}, Rule::IsoDate,
-                             "2024-03-05"),
-                       field("Reason", "Reason", {}, Rule::Text, "Sick")},
-                      {QStringLiteral("StartDate")}};
-        kinds[Kind::History] = KindInfo{QStringLiteral("Job history"),
-                      QStringLiteral("Promotions"),
-                      QStringLiteral("EmployeeID"),
-                      false,
-                      QStringLiteral("history entries"),
-                      {field("EmployeeID", "ID Number", ids(), Rule::IdNumber, "1001"),
-                       field("Date", "Date", {}, Rule::IsoDate, "2024-01-15"),
-                       field("Type", "Type", {}, Rule::Text, "PROMOTION"),
-                       field("Detail", "Detail", {"Details"}, Rule::Text, "Lead clerk")},
-                      {QStringLiteral("Date")}};
-        kinds[Kind::Eeo] = KindInfo{QStringLiteral("EEO classifications"),
-                      QStringLiteral("EEOC"),
-                      QStringLiteral("IDNumber"),
-                      true,
-                      QStringLiteral("EEO records"),
-                      {field("IDNumber", "ID Number", ids(), Rule::IdNumber, "1001"),
-                       field("Active", "Active", {}, Rule::Text, "Active"),
-                       field("Categories", "Category", {"Categories"}, Rule::Text, ""),
-                       field("Sex", "Sex", {"Gender"}, Rule::Text, "Female"),
-                       field("Race", "Race", {}, Rule::Text, ""),
-                       field("Male", "Male", {}, Rule::Text, "NA"),
-                       field("Female", "Female", {}, Rule::Text, "NA")},
-                      {}};
+        kinds[Kind::Employees] = KindInfo{
+            QStringLiteral("Employees"),
+            QStringLiteral("Employee"),
+            QStringLiteral("IDNumber"),
+            true,
+            QStringLiteral("employees"),
+            {field("IDNumber", "ID Number", ids(), Rule::IdNumber, "1001"),
+             field("SSNum", "SS Number",
+                   {"SSN", "SS#", "SS No", "Social Security", "Social Security Number",
+                    "Soc Sec Number"},
+                   Rule::SsNumber, "123-45-6789"),
+             field("FirstName", "First Name", {"First", "Given Name"}, Rule::Text, "Ann"),
+             field("MiddleName", "Middle Name", {"Middle", "MI", "Middel Name"}, Rule::Text, "B"),
+             field("LastName", "Last Name", {"Last", "Surname", "Family Name"}, Rule::Text, "Lee"),
+             field("Suffix", "Suffix", {}, Rule::Text, ""),
+             field("Title", "Title", {"Title/Postion", "Position", "Job Title"}, Rule::Text,
+                   "Clerk"),
+             field("Birthdate", "Birthdate", {"Date of Birth", "Birth Date", "DOB", "Born"},
+                   Rule::UsDate, "05/09/1955"),
+             field("HireDate", "Hire Date", {"Hired", "Date of Hire", "Start Date"}, Rule::UsDate,
+                   "07/04/2019"),
+             field("ReHireDate", "Re-Hire Date", {"Rehired"}, Rule::UsDate, ""),
+             field("TermDate", "Termination Date", {"Term Date", "Terminated"}, Rule::UsDate, ""),
+             field("TermReason", "Termination Reason", {"Term Reason"}, Rule::Text, ""),
+             field("Address1", "Address (1)", {"Address", "Address 1", "Address Line 1", "Street"},
+                   Rule::Text, "1 Main Street"),
+             field("Address2", "Address (2)", {"Address 2", "Address Line 2"}, Rule::Text, ""),
+             field("City", "City", {"Town"}, Rule::Text, "Springfield"),
+             field("State", "State", {}, Rule::Text, "IL"),
+             field("ZipCode", "Zip Code", {"ZIP", "Postal Code", "Post Code"}, Rule::Zip, "62701"),
+             field("Email", "E-Mail", {"Email Address", "E-Mail Address", "Mail"}, Rule::Text,
+                   "ann.lee@example.com"),
+             field("Phone1", "Phone 1", {"Phone", "Telephone", "Phone Number"}, Rule::Phone,
+                   "(217) 555-0100"),
+             field("Phone2", "Phone 2", {"Mobile", "Cell Phone"}, Rule::Phone, ""),
+             field("Status", "Status", {}, Rule::Status, "Active"),
+             field("Payroll", "Payroll", {"Payroll Kind", "Pay Type"}, Rule::Payroll, "Hourly"),
+             field("SecurityLevel", "Security Level", {"SecLevel"}, Rule::Digits, "1"),
+             field("DeathDate", "Date of Death", {"Death Date", "Died"}, Rule::UsDate, "")},
+            {QStringLiteral("SSNum"), QStringLiteral("Birthdate"), QStringLiteral("HireDate")}};
+        kinds[Kind::Dependents] = KindInfo{
+            QStringLiteral("Dependents and contacts"),
+            QStringLiteral("Dependent"),
+            QStringLiteral("IDQuery"),
+            false,
+            QStringLiteral("dependents and contacts"),
+            {field("IDQuery", "ID Number", ids(), Rule::IdNumber, "1001"),
+             field("IsEmergencyContact", "Emergency Contact", {"Emergency"}, Rule::YesMark, "YES"),
+             field("ContactFName", "First Name", {"First", "Contact First Name"}, Rule::Text,
+                   "Sam"),
+             field("ContactLName", "Last Name", {"Last", "Contact Last Name", "Surname"},
+                   Rule::Text, "Lee"),
+             field("Married", "Married", {"Spouse"}, Rule::MarriedMark, "MARRIED"),
+             field("ContactRelationship", "Relationship", {}, Rule::Text, "Spouse"),
+             field("ContactBirthday", "Birthdate", {"Birthday", "Date of Birth", "DOB"},
+                   Rule::UsDate, "03/15/1957"),
+             field("ContactPhone", "Phone 1", {"Phone", "Contact Phone"}, Rule::Phone,
+                   "(217) 555-0101"),
+             field("ContactPhone2", "Phone 2", {"Contact Phone 2"}, Rule::Phone, ""),
+             field("Dependent", "Dependent", {}, Rule::YesMark, "NO"),
+             field("ContactAddress", "Address", {"Contact Address"}, Rule::Text, "1 Main Street")},
+            {QStringLiteral("ContactBirthday")}};
+        kinds[Kind::Absences] = KindInfo{
+            QStringLiteral("Absences"),
+            QStringLiteral("Attendance"),
+            QStringLiteral("EmployeeID"),
+            false,
+            QStringLiteral("absences"),
+            {field("EmployeeID", "ID Number", ids(), Rule::IdNumber, "1001"),
+             field("StartDate", "Start Date", {"From", "First Day"}, Rule::IsoDate, "2024-03-04"),
+             field("EndDate", "End Date", {"To", "Last Day"}, Rule::IsoDate, "2024-03-05"),
+             field("Reason", "Reason", {}, Rule::Text, "Sick")},
+            {QStringLiteral("StartDate")}};
+        kinds[Kind::History] =
+            KindInfo{QStringLiteral("Job history"),
+                     QStringLiteral("Promotions"),
+                     QStringLiteral("EmployeeID"),
+                     false,
+                     QStringLiteral("history entries"),
+                     {field("EmployeeID", "ID Number", ids(), Rule::IdNumber, "1001"),
+                      field("Date", "Date", {}, Rule::IsoDate, "2024-01-15"),
+                      field("Type", "Type", {}, Rule::Text, "PROMOTION"),
+                      field("Detail", "Detail", {"Details"}, Rule::Text, "Lead clerk")},
+                     {QStringLiteral("Date")}};
+        kinds[Kind::Eeo] = KindInfo{
+            QStringLiteral("EEO classifications"),
+            QStringLiteral("EEOC"),
+            QStringLiteral("IDNumber"),
+            true,
+            QStringLiteral("EEO records"),
+            {field("IDNumber", "ID Number", ids(), Rule::IdNumber, "1001"),
+             field("Active", "Active", {}, Rule::Text, "Active"),
+             field("Categories", "Category", {"Categories"}, Rule::Text, ""),
+             field("Sex", "Sex", {"Gender"}, Rule::Text, "Female"),
+             field("Race", "Race", {}, Rule::Text, ""), field("Male", "Male", {}, Rule::Text, "NA"),
+             field("Female", "Female", {}, Rule::Text, "NA")},
+            {}};
         return kinds;
     }();
     return all.at(kind);
@@ -301,10 +300,9 @@ public:
                     continue;
                 const QString title = titleOf.value(target, m_info.fields[target].title);
                 if (!hasProblemIn(row, title))
-                    row.problems.append(
-                        {line, title,
-                         QStringLiteral("%1 is missing: a new record needs it.")
-                             .arg(m_info.fields[target].title)});
+                    row.problems.append({line, title,
+                                         QStringLiteral("%1 is missing: a new record needs it.")
+                                             .arg(m_info.fields[target].title)});
             }
         return row;
     }
@@ -356,8 +354,9 @@ private:
     QSet<QString> idsIn(const QString& table) {
         Dataset ids(m_connection, QStringLiteral("ImportIds"));
         ids.setSql(QStringLiteral("SELECT %1 FROM %2")
-                       .arg(table == QLatin1String("Employee") ? QStringLiteral("IDNumber")
-                                                               : info(m_options.kind).employeeColumn,
+                       .arg(table == QLatin1String("Employee")
+                                ? QStringLiteral("IDNumber")
+                                : info(m_options.kind).employeeColumn,
                             table));
         QSet<QString> found;
         RowCursor cursor(ids);
@@ -406,9 +405,8 @@ void deriveColumns(Dataset& record, Kind kind, const QList<std::pair<QString, QS
         record.setField(QStringLiteral("FullName"), first + QLatin1Char(' ') + last);
         const QString birthday = value.value(QStringLiteral("ContactBirthday"));
         const QDate born = DateText::usToDate(birthday, now.date());
-        record.setField(QStringLiteral("ContactAge"),
-                        QString::number(DateText::wholeYearsBetween(QDateTime(born, QTime(0, 0)),
-                                                                    now)));
+        record.setField(QStringLiteral("ContactAge"), QString::number(DateText::wholeYearsBetween(
+                                                          QDateTime(born, QTime(0, 0)), now)));
         record.setField(QStringLiteral("ISOContactBirthday"), DateText::isoForm(born));
         for (const char* mark : {"IsEmergencyContact", "Married", "Dependent"})
             if (value.value(QString::fromLatin1(mark)).isEmpty())
@@ -479,9 +477,9 @@ QString check(const Field& f, const QString& value, const QDate& today, QString*
         *stored = value;
         return {};
     case Rule::IdNumber:
-        return allDigits(v) ? QString()
-                            : QStringLiteral("%1 is not an ID number: digits only.")
-                                  .arg(quotedValue(v));
+        return allDigits(v)
+                   ? QString()
+                   : QStringLiteral("%1 is not an ID number: digits only.").arg(quotedValue(v));
     case Rule::SsNumber:
         return FieldRules::fillsMask(FieldRules::kSocSecMask, v)
                    ? QString()
@@ -501,15 +499,16 @@ QString check(const Field& f, const QString& value, const QDate& today, QString*
                          .arg(quotedValue(value));
     case Rule::Zip: {
         const bool five = v.size() == 5 && allDigits(v);
-        const bool nine = v.size() == 10 && allDigits(v.left(5)) && v[5] == u'-' &&
-                          allDigits(v.mid(6));
+        const bool nine =
+            v.size() == 10 && allDigits(v.left(5)) && v[5] == u'-' && allDigits(v.mid(6));
         return five || nine ? QString()
                             : QStringLiteral("%1 is not a ZIP code: 12345 or 12345-6789.")
                                   .arg(quotedValue(v));
     }
     case Rule::Digits:
-        return allDigits(v) ? QString()
-                            : QStringLiteral("%1 is not a number: digits only.").arg(quotedValue(v));
+        return allDigits(v)
+                   ? QString()
+                   : QStringLiteral("%1 is not a number: digits only.").arg(quotedValue(v));
     case Rule::Status:
     case Rule::Payroll: {
         const QStringList& words =
@@ -615,19 +614,17 @@ Preview File::check(Connection& connection, const Options& options,
     return preview;
 }
 
-Result File::write(Connection& connection, const Options& options,
-                   const Progress& progress) const {
+Result File::write(Connection& connection, const Options& options, const Progress& progress) const {
     Result result;
     connection.writeTransaction([&] {
         result = Result();
         Pass pass(connection, *this, options, m_now);
         pass.readIds();
         const KindInfo& kindInfo = pass.kindInfo();
-        const bool numbered =
-            options.kind == Kind::Employees || options.kind == Kind::Absences ||
-            options.kind == Kind::History;
-        const QString numberColumn =
-            options.kind == Kind::Employees ? QStringLiteral("RecordNum") : QStringLiteral("QueryID");
+        const bool numbered = options.kind == Kind::Employees || options.kind == Kind::Absences ||
+                              options.kind == Kind::History;
+        const QString numberColumn = options.kind == Kind::Employees ? QStringLiteral("RecordNum")
+                                                                     : QStringLiteral("QueryID");
         long long number = 0;
         if (numbered) {
             Dataset numbers(connection, QStringLiteral("ImportNumbers"));

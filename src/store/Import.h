@@ -22,16 +22,16 @@ enum class Kind { Employees, Dependents, Absences, History, Eeo };
 // The form a field's value must have.
 enum class Rule {
     Text,
-    IdNumber,  // digits
-    SsNumber,  // "000-00-0000"
-    UsDate,    // mm/dd/yyyy, read as the date boxes read it
-    IsoDate,   // yyyy-mm-dd
-    Phone,     // "(000) 000-0000"
-    Zip,       // 12345 or 12345-6789
-    Digits,    // the security level
-    Status,    // a status word
-    Payroll,   // a payroll kind
-    YesMark,   // YES, NO or NO DATA
+    IdNumber,   // digits
+    SsNumber,   // "000-00-0000"
+    UsDate,     // mm/dd/yyyy, read as the date boxes read it
+    IsoDate,    // yyyy-mm-dd
+    Phone,      // "(000) 000-0000"
+    Zip,        // 12345 or 12345-6789
+    Digits,     // the security level
+    Status,     // a status word
+    Payroll,    // a payroll kind
+    YesMark,    // YES, NO or NO DATA
     MarriedMark // MARRIED, NO or NO DATA
 };
 
@@ -40,7 +40,7 @@ struct Field {
     QString title;         // the program's title, the template's header
     QStringList spellings; // other titles a file may use
     Rule rule = Rule::Text;
-    QString example;       // the template's example value
+    QString example; // the template's example value
 };
 
 // The kinds in the order the dialog offers them, and their names there.

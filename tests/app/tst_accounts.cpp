@@ -118,7 +118,8 @@ void AccountsTest::clerkIsRefusedWhereTheActionRuns_data() {
         << "Only an Administrator can restore a backup. Nothing was changed.";
     QTest::newRow("the whole change log") << "actionChangeLog"
                                           << "Only an Administrator can read the whole change log.";
-    QTest::newRow("import") << "actionImport" << "Only an Administrator can import records.";
+    QTest::newRow("import") << "actionImport"
+                            << "Only an Administrator can import records.";
 }
 
 // The buttons are disabled for a Clerk; the handlers refuse even when they are run directly.

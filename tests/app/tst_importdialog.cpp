@@ -48,12 +48,12 @@ QStringList rowsOf(QTableWidget* grid) {
 QString employees(TestProgram& program) {
     QStringList columns;
     for (const char* column :
-         {"RecordNum", "IDNumber", "SSNum", "FirstName", "MiddleName", "LastName", "Suffix",
-          "Title", "JobTitle", "Birthdate", "ISOBirthdate", "HireDate", "ISOHireDate",
-          "ReHireDate", "ISORehireDate", "TermDate", "ISOTermDate", "TermReason", "Address1",
-          "Address2", "City", "State", "ZipCode", "Email", "Phone1", "Phone2", "Status", "Active",
-          "InActive", "Retired", "Deceased", "DeathDate", "ISODeathDate", "Payroll",
-          "SecurityLevel", "Datetest"})
+         {"RecordNum",   "IDNumber",   "SSNum",         "FirstName", "MiddleName",    "LastName",
+          "Suffix",      "Title",      "JobTitle",      "Birthdate", "ISOBirthdate",  "HireDate",
+          "ISOHireDate", "ReHireDate", "ISORehireDate", "TermDate",  "ISOTermDate",   "TermReason",
+          "Address1",    "Address2",   "City",          "State",     "ZipCode",       "Email",
+          "Phone1",      "Phone2",     "Status",        "Active",    "InActive",      "Retired",
+          "Deceased",    "DeathDate",  "ISODeathDate",  "Payroll",   "SecurityLevel", "Datetest"})
         columns.append(QStringLiteral("COALESCE(CAST(%1 AS TEXT), '-')").arg(column));
     return program.joined(QStringLiteral("SELECT %1 FROM Employee ORDER BY RecordNum")
                               .arg(columns.join(QStringLiteral(" || '|' || "))),
@@ -105,12 +105,12 @@ void ImportDialogTest::showsMappingProblemsAndChangesThenImports() {
     Importing clerk(program);
     clerk.startLoggedIn();
     program.messages.clear();
-    ImportDialog* dialog = clerk.open(writeFile(
-        program, QStringLiteral("staff.csv"),
-        "ID;Last Name;Shoe Size;SSN;Date of Birth;Hire Date\n"
-        "1001;Lee-Smith;9;;;\n"
-        "1002;Kim;8;123-45-6789;01/02/1960;2019-07-04\n"
-        "1003;Park;7;123-45-6780;01/02/1961;07/04/2019\n"));
+    ImportDialog* dialog =
+        clerk.open(writeFile(program, QStringLiteral("staff.csv"),
+                             "ID;Last Name;Shoe Size;SSN;Date of Birth;Hire Date\n"
+                             "1001;Lee-Smith;9;;;\n"
+                             "1002;Kim;8;123-45-6789;01/02/1960;2019-07-04\n"
+                             "1003;Park;7;123-45-6780;01/02/1961;07/04/2019\n"));
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
@@ -196,11 +196,11 @@ void ImportDialogTest::cancelledImportWritesNothing() {
     });
     emit dialog->btnImport->clicked(false);
     QVERIFY2(label.startsWith(QLatin1String("Rows imported: ")), qPrintable(label));
-    QCOMPARE(program.messages.texts(),
-             QStringList{"The import was stopped: nothing was written."});
+    QCOMPARE(program.messages.texts(), QStringList{"The import was stopped: nothing was written."});
     QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM Employee")).toInt(), 0);
-    QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM ChangeLog WHERE TableName = "
-                                           "'Employee'"))
+    QCOMPARE(program
+                 .scalar(QStringLiteral("SELECT count(*) FROM ChangeLog WHERE TableName = "
+                                        "'Employee'"))
                  .toInt(),
              0);
     QVERIFY(dialog->isVisible());
@@ -221,8 +221,8 @@ void ImportDialogTest::templateOfEachKindPassesItsOwnChecks() {
     program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     Importing clerk(program);
     clerk.startLoggedIn();
-    ImportDialog* dialog = clerk.open(
-        writeFile(program, QStringLiteral("any.csv"), "ID Number\n1001\n"));
+    ImportDialog* dialog =
+        clerk.open(writeFile(program, QStringLiteral("any.csv"), "ID Number\n1001\n"));
     QVERIFY(dialog);
     dialog->cmbImportKind->setCurrentIndex(dialog->cmbImportKind->findData(kind));
     const QString path = QDir(program.folder()).filePath(QStringLiteral("template"));

@@ -107,25 +107,29 @@ void ImportTest::reader_data() {
     QTest::addColumn<QString>("separator");
     QTest::addColumn<Records>("records");
     QTest::newRow("quoted comma, doubled quote")
-        << QByteArray("a,b\r\n\"Lee, Ann\",\"say \"\"hi\"\"\"\r\n") << "UTF-8" << ","
-        << Records{{"1", "a", "b"}, {"2", "Lee, Ann", "say \"hi\""}};
+        << QByteArray("a,b\r\n\"Lee, Ann\",\"say \"\"hi\"\"\"\r\n") << "UTF-8"
+        << "," << Records{{"1", "a", "b"}, {"2", "Lee, Ann", "say \"hi\""}};
     QTest::newRow("quoted line break counts its line")
-        << QByteArray("a,b\n\"one\ntwo\",x\nlast,y\n") << "UTF-8" << ","
-        << Records{{"1", "a", "b"}, {"2", "one\ntwo", "x"}, {"4", "last", "y"}};
+        << QByteArray("a,b\n\"one\ntwo\",x\nlast,y\n") << "UTF-8"
+        << "," << Records{{"1", "a", "b"}, {"2", "one\ntwo", "x"}, {"4", "last", "y"}};
     QTest::newRow("byte-order mark, no line end at the end")
         << QByteArray("\xEF\xBB\xBFName;City\r\nZo\xC3\xAB;Paris") << "UTF-8 with byte-order mark"
         << ";" << Records{{"1", "Name", "City"}, {"2", QString::fromUtf8("Zoë"), "Paris"}};
     QTest::newRow("Windows-1252 accents and euro")
-        << QByteArray("Name;Note\r\nRen\xE9;\x80 5\r\n") << "Windows-1252" << ";"
-        << Records{{"1", "Name", "Note"}, {"2", QString::fromUtf8("René"), QString::fromUtf8("€ 5")}};
+        << QByteArray("Name;Note\r\nRen\xE9;\x80 5\r\n") << "Windows-1252"
+        << ";"
+        << Records{{"1", "Name", "Note"},
+                   {"2", QString::fromUtf8("René"), QString::fromUtf8("€ 5")}};
     QTest::newRow("tabs, a semicolon inside a field")
-        << QByteArray("a\tb\tc\nx;y\t2\t3\n") << "UTF-8" << "\t"
-        << Records{{"1", "a", "b", "c"}, {"2", "x;y", "2", "3"}};
+        << QByteArray("a\tb\tc\nx;y\t2\t3\n") << "UTF-8"
+        << "\t" << Records{{"1", "a", "b", "c"}, {"2", "x;y", "2", "3"}};
     QTest::newRow("empty lines are no records, empty fields are")
-        << QByteArray("a,b\n\n,\r\n\r\nz,\n") << "UTF-8" << ","
-        << Records{{"1", "a", "b"}, {"3", "", ""}, {"5", "z", ""}};
+        << QByteArray("a,b\n\n,\r\n\r\nz,\n") << "UTF-8"
+        << "," << Records{{"1", "a", "b"}, {"3", "", ""}, {"5", "z", ""}};
     QTest::newRow("a quoted U+FEFF at a field's start is kept")
-        << QByteArray("\xEF\xBB\xBF" "a\r\n\"\xEF\xBB\xBFx\"\r\n") << "UTF-8 with byte-order mark"
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\r\n\"\xEF\xBB\xBFx\"\r\n")
+        << "UTF-8 with byte-order mark"
         << "," << Records{{"1", "a"}, {"2", QString(QChar(0xFEFF)) + "x"}};
 }
 
@@ -145,11 +149,11 @@ void ImportTest::reader() {
 // a Windows-1252 byte only far past the first block.
 void ImportTest::readerCarriesFieldsAcrossBlocks() {
     const QString longText = QString(300000, QChar(0xE9));
-    const QString utf8 = writeFile(m_dir, "a,b\n\"" + longText.toUtf8() + "\",end\n",
-                                   QStringLiteral("long.csv"));
+    const QString utf8 =
+        writeFile(m_dir, "a,b\n\"" + longText.toUtf8() + "\",end\n", QStringLiteral("long.csv"));
     QCOMPARE(readAll(utf8), (Records{{"1", "a", "b"}, {"2", longText, "end"}}));
-    const QString latin = writeFile(m_dir, "a,b\n" + QByteArray(600000, 'x') + ",\xE9\n",
-                                    QStringLiteral("late.csv"));
+    const QString latin =
+        writeFile(m_dir, "a,b\n" + QByteArray(600000, 'x') + ",\xE9\n", QStringLiteral("late.csv"));
     QCOMPARE(CsvReader(latin).encoding(), CsvReader::Encoding::Windows1252);
     QCOMPARE(readAll(latin).value(1).value(2), QString(QChar(0xE9)));
 }
@@ -206,34 +210,73 @@ void ImportTest::checks_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("reason"); // empty: passes
     QTest::addColumn<QString>("stored");
-    QTest::newRow("ID digits") << "IDNumber" << " 1001 " << "" << "1001";
-    QTest::newRow("ID letters") << "IDNumber" << "A12" << "\"A12\" is not an ID number: digits only."
+    QTest::newRow("ID digits") << "IDNumber"
+                               << " 1001 "
+                               << ""
+                               << "1001";
+    QTest::newRow("ID letters") << "IDNumber"
+                                << "A12"
+                                << "\"A12\" is not an ID number: digits only."
                                 << "";
-    QTest::newRow("SS number") << "SSNum" << "123-45-6789" << "" << "123-45-6789";
-    QTest::newRow("SS number, never repeated")
-        << "SSNum" << "123456789" << "The SS number is not in the form 333-33-3333." << "";
-    QTest::newRow("US date, lenient as the box") << "Birthdate" << "5/9/1955" << "" << "5/9/1955";
-    QTest::newRow("US date, none")
-        << "Birthdate" << "02/30/2001" << "\"02/30/2001\" is not a date in the form mm/dd/yyyy."
-        << "";
+    QTest::newRow("SS number") << "SSNum"
+                               << "123-45-6789"
+                               << ""
+                               << "123-45-6789";
+    QTest::newRow("SS number, never repeated") << "SSNum"
+                                               << "123456789"
+                                               << "The SS number is not in the form 333-33-3333."
+                                               << "";
+    QTest::newRow("US date, lenient as the box") << "Birthdate"
+                                                 << "5/9/1955"
+                                                 << ""
+                                                 << "5/9/1955";
+    QTest::newRow("US date, none") << "Birthdate"
+                                   << "02/30/2001"
+                                   << "\"02/30/2001\" is not a date in the form mm/dd/yyyy."
+                                   << "";
     QTest::newRow("ISO date in a US field")
-        << "HireDate" << "2019-07-04" << "\"2019-07-04\" is not a date in the form mm/dd/yyyy."
+        << "HireDate"
+        << "2019-07-04"
+        << "\"2019-07-04\" is not a date in the form mm/dd/yyyy."
         << "";
-    QTest::newRow("phone") << "Phone1" << "(217) 555-0100" << "" << "(217) 555-0100";
+    QTest::newRow("phone") << "Phone1"
+                           << "(217) 555-0100"
+                           << ""
+                           << "(217) 555-0100";
     QTest::newRow("phone, part of it")
-        << "Phone1" << "(217) 555-01"
-        << "\"(217) 555-01\" is not a phone number in the form (123) 123-1234." << "";
-    QTest::newRow("ZIP+4") << "ZipCode" << "62701-1234" << "" << "62701-1234";
-    QTest::newRow("ZIP, four digits")
-        << "ZipCode" << "6270" << "\"6270\" is not a ZIP code: 12345 or 12345-6789." << "";
-    QTest::newRow("status in other letters") << "Status" << "part time" << "" << "PartTime";
+        << "Phone1"
+        << "(217) 555-01"
+        << "\"(217) 555-01\" is not a phone number in the form (123) 123-1234."
+        << "";
+    QTest::newRow("ZIP+4") << "ZipCode"
+                           << "62701-1234"
+                           << ""
+                           << "62701-1234";
+    QTest::newRow("ZIP, four digits") << "ZipCode"
+                                      << "6270"
+                                      << "\"6270\" is not a ZIP code: 12345 or 12345-6789."
+                                      << "";
+    QTest::newRow("status in other letters") << "Status"
+                                             << "part time"
+                                             << ""
+                                             << "PartTime";
     QTest::newRow("status unknown")
-        << "Status" << "Gone"
-        << "\"Gone\" is not one of Active, InActive, Retired, Deceased, PartTime." << "";
-    QTest::newRow("payroll") << "Payroll" << "SALARIED" << "" << "Salaried";
-    QTest::newRow("security level")
-        << "SecurityLevel" << "2a" << "\"2a\" is not a number: digits only." << "";
-    QTest::newRow("text as written") << "LastName" << " Lee " << "" << " Lee ";
+        << "Status"
+        << "Gone"
+        << "\"Gone\" is not one of Active, InActive, Retired, Deceased, PartTime."
+        << "";
+    QTest::newRow("payroll") << "Payroll"
+                             << "SALARIED"
+                             << ""
+                             << "Salaried";
+    QTest::newRow("security level") << "SecurityLevel"
+                                    << "2a"
+                                    << "\"2a\" is not a number: digits only."
+                                    << "";
+    QTest::newRow("text as written") << "LastName"
+                                     << " Lee "
+                                     << ""
+                                     << " Lee ";
 }
 
 void ImportTest::checks() {
@@ -256,14 +299,16 @@ void ImportTest::fileImportsWithItsValues_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected"); // LastName|City|Address1 of 1001, then of 1002
     QTest::newRow("quoted comma and line break, BOM, semicolons")
-        << QByteArray("\xEF\xBB\xBFID Number;SSN;Last Name;Date of Birth;Hire Date;City;Address\r\n"
-                      "1001;123-45-6789;\"Lee; Jr\";05/09/1955;07/04/2019;\"Paris, TX\";\"1 Main\r\n"
-                      "Apt 2\"\r\n"
-                      "1002;123-45-6780;Zo\xC3\xAB;01/02/1960;07/04/2019;Ely;\r\n")
+        << QByteArray(
+               "\xEF\xBB\xBFID Number;SSN;Last Name;Date of Birth;Hire Date;City;Address\r\n"
+               "1001;123-45-6789;\"Lee; Jr\";05/09/1955;07/04/2019;\"Paris, TX\";\"1 Main\r\n"
+               "Apt 2\"\r\n"
+               "1002;123-45-6780;Zo\xC3\xAB;01/02/1960;07/04/2019;Ely;\r\n")
         << QString::fromUtf8("Lee; Jr|Paris, TX|1 Main\r\nApt 2;Zoë|Ely|");
     QTest::newRow("Windows-1252 with commas")
         << QByteArray("IDNumber,SSNum,LastName,Birthdate,HireDate,City,Address1\n"
-                      "1001,123-45-6789,Ren\xE9,05/09/1955,07/04/2019,Orl\xE9" "ans,\"a, b\"\n"
+                      "1001,123-45-6789,Ren\xE9,05/09/1955,07/04/2019,Orl\xE9"
+                      "ans,\"a, b\"\n"
                       "1002,123-45-6780,M\xFCller,01/02/1960,07/04/2019,K\xF6ln,\n")
         << QString::fromUtf8("René|Orléans|a, b;Müller|Köln|");
 }
@@ -315,10 +360,9 @@ void ImportTest::existingEmployeeIsUpdatedAndItsChangesShown() {
                            QStringLiteral("05/09/1955"), QStringLiteral("07/04/2019"),
                            QStringLiteral("Active"));
     m_program->exec(QStringLiteral("UPDATE Employee SET City = 'Ely', SSNum = '111-11-1111'"));
-    const Import::File file(
-        writeFile(m_dir, "ID,Last Name,City,Hire Date,SSN,Status\n"
-                         "1001,Lee-Smith,,08/01/2020,222-22-2222,Retired\n"),
-        kNow);
+    const Import::File file(writeFile(m_dir, "ID,Last Name,City,Hire Date,SSN,Status\n"
+                                             "1001,Lee-Smith,,08/01/2020,222-22-2222,Retired\n"),
+                            kNow);
     const Import::Options options = employees(file);
     const Import::Preview preview = file.check(*m_connection, options, {});
     QCOMPARE(preview.added, 0);
@@ -326,9 +370,9 @@ void ImportTest::existingEmployeeIsUpdatedAndItsChangesShown() {
     QStringList changes;
     for (const Import::Change& c : preview.changes)
         changes.append(QStringList{c.id, c.field, c.before, c.after}.join(QLatin1Char('|')));
-    QCOMPARE(changes, (QStringList{"1001|SSNum|(hidden)|(hidden)", "1001|LastName|Lee|Lee-Smith",
-                                   "1001|HireDate|07/04/2019|08/01/2020",
-                                   "1001|Status|Active|Retired"}));
+    QCOMPARE(changes,
+             (QStringList{"1001|SSNum|(hidden)|(hidden)", "1001|LastName|Lee|Lee-Smith",
+                          "1001|HireDate|07/04/2019|08/01/2020", "1001|Status|Active|Retired"}));
     const Import::Result result = file.write(*m_connection, options, {});
     QCOMPARE(result.updated, 1);
     QCOMPARE(m_program->joined(QStringLiteral(
@@ -360,7 +404,8 @@ void ImportTest::onlyPassingRowsLeavesOutTheRest() {
     Import::Options options = employees(file);
     const Import::Preview preview = file.check(*m_connection, options, {});
     QCOMPARE(preview.failing, 2);
-    QCOMPARE(preview.problems[1].reason, QStringLiteral("The ID number 1001 is on line 2 already."));
+    QCOMPARE(preview.problems[1].reason,
+             QStringLiteral("The ID number 1001 is on line 2 already."));
     options.onlyPassing = true;
     const Import::Result result = file.write(*m_connection, options, {});
     QCOMPARE(Import::summary(options.kind, result),
@@ -425,11 +470,12 @@ void ImportTest::rowsNeedAnEmployee() {
 
 void ImportTest::importIsLoggedAsTheAccount() {
     m_program->addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
-    m_connection->setRecorder(ChangeLog::Recorder{QStringLiteral("jsmith"), [] { return kNow; }});
-    const Import::File file(
-        writeFile(m_dir, "ID,SSN,Last Name,Birthdate,Hire Date\n1001,,Lea,,\n"
-                         "1002,123-45-6789,Kim,01/02/1960,07/04/2019\n"),
-        kNow);
+    m_connection->setRecorder(ChangeLog::Recorder{QStringLiteral("jsmith"), [] {
+                                                      return kNow;
+                                                  }});
+    const Import::File file(writeFile(m_dir, "ID,SSN,Last Name,Birthdate,Hire Date\n1001,,Lea,,\n"
+                                             "1002,123-45-6789,Kim,01/02/1960,07/04/2019\n"),
+                            kNow);
     file.write(*m_connection, employees(file), {});
     QCOMPARE(m_program->joined(QStringLiteral("SELECT UserName || '|' || Action || '|' || "
                                               "IDNumber || '|' || COALESCE(Field, '') || '|' || "
