@@ -55,12 +55,9 @@ QString separatorName(QChar separator) {
     return QStringLiteral("commas");
 }
 
-// A progress over the rows, shown once the work is long.
+// The rows done so far; the file's length is not a count of rows, so the window shows no total.
 Import::Progress progressOf(WorkProgress& progress) {
-    return [&progress](qint64 rows, qint64 bytesRead, qint64 bytes) {
-        // The total is in kilobytes, which an int holds for any file.
-        progress.setTotal(int(bytes / 1024) + 1);
-        Q_UNUSED(bytesRead);
+    return [&progress](qint64 rows) {
         return progress.advance(int(std::min<qint64>(rows, std::numeric_limits<int>::max())));
     };
 }

@@ -29,10 +29,6 @@ public:
 
     Encoding encoding() const { return m_encoding; }
     QChar separator() const { return m_separator; }
-    // The file's size in bytes and how far the reading has come, for a progress.
-    qint64 size() const { return m_file.size(); }
-    qint64 bytesRead() const { return m_file.pos(); }
-
     // The next record's fields; false at the end. A line without any character is no record.
     // Throws CsvError when the file ends inside a quoted field.
     bool next(QStringList& fields);

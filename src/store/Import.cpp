@@ -242,10 +242,10 @@ public:
 
     // The IDs of the employees, and of the records this kind updates, as stored now.
     void readIds() {
-        m_employees = idsIn(QStringLiteral("Employee"));
+        m_employees = idsIn(QStringLiteral("Employee"), QStringLiteral("IDNumber"));
         m_records = m_info.table == QLatin1String("Employee") ? m_employees
-                    : m_info.updatesExisting                  ? idsIn(m_info.table)
-                                                              : QSet<QString>();
+                    : m_info.updatesExisting ? idsIn(m_info.table, m_info.employeeColumn)
+                                             : QSet<QString>();
     }
 
     Row checkRow(const QStringList& fields, qint64 line) {
@@ -333,8 +333,6 @@ public:
     }
 
     const KindInfo& kindInfo() const { return m_info; }
-    const QDateTime& now() const { return m_now; }
-    Connection& connection() const { return m_connection; }
 
 private:
     int indexOf(const QString& column) const {
@@ -351,13 +349,9 @@ private:
         return false;
     }
 
-    QSet<QString> idsIn(const QString& table) {
+    QSet<QString> idsIn(const QString& table, const QString& column) {
         Dataset ids(m_connection, QStringLiteral("ImportIds"));
-        ids.setSql(QStringLiteral("SELECT %1 FROM %2")
-                       .arg(table == QLatin1String("Employee")
-                                ? QStringLiteral("IDNumber")
-                                : info(m_options.kind).employeeColumn,
-                            table));
+        ids.setSql(QStringLiteral("SELECT %1 FROM %2").arg(column, table));
         QSet<QString> found;
         RowCursor cursor(ids);
         while (cursor.next())
@@ -574,7 +568,6 @@ Preview File::check(Connection& connection, const Options& options,
     Preview preview;
     Pass pass(connection, *this, options, m_now);
     pass.readIds();
-    const KindInfo& kindInfo = pass.kindInfo();
     CsvReader reader(m_path);
     QStringList fields;
     reader.next(fields);
@@ -605,12 +598,11 @@ Preview File::check(Connection& connection, const Options& options,
             if (changes)
                 ++preview.updated;
         }
-        if (progress && !progress(preview.rows, reader.bytesRead(), reader.size())) {
+        if (progress && !progress(preview.rows)) {
             preview.complete = false;
             break;
         }
     }
-    Q_UNUSED(kindInfo);
     return preview;
 }
 
@@ -651,7 +643,7 @@ Result File::write(Connection& connection, const Options& options, const Progres
                 continue;
             const Row row = pass.checkRow(fields, reader.line());
             ++rows;
-            if (progress && !progress(rows, reader.bytesRead(), reader.size()))
+            if (progress && !progress(rows))
                 throw Stopped(QStringLiteral("The import was stopped: nothing was written."));
             if (!row.problems.isEmpty()) {
                 if (!options.onlyPassing)

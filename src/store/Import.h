@@ -115,7 +115,7 @@ public:
 };
 
 // Told the rows read so far; false stops the work.
-using Progress = std::function<bool(qint64 rows, qint64 bytesRead, qint64 bytes)>;
+using Progress = std::function<bool(qint64 rows)>;
 
 class File {
 public:
