@@ -129,7 +129,7 @@ void reportImport(const QString& folder, int employees, int runs) {
         }
         file.write(out);
     }
-    std::vector<double> checkMs, importMs, rawMs;
+    std::vector<double> checkMs, importMs, unloggedMs, rawMs;
     for (int run = 0; run < runs; ++run) {
         const QString target = fresh(folder, QStringLiteral("import.DB"));
         Connection connection(Connection::Mode::Implicit);
@@ -152,16 +152,26 @@ void reportImport(const QString& folder, int employees, int runs) {
         file.write(connection, options, {});
         importMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         connection.close();
+        // The same import with no account to record, so without its change log rows.
+        Connection unlogged(Connection::Mode::Implicit);
+        unlogged.setDatabasePath(fresh(folder, QStringLiteral("unlogged.DB")));
+        unlogged.open();
+        timer.restart();
+        file.write(unlogged, options, {});
+        unloggedMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        unlogged.close();
         rawMs.push_back(rawInsert(fresh(folder, QStringLiteral("raw.DB")), employees));
     }
-    for (const char* name : {"import.DB", "raw.DB", "import.csv"})
+    for (const char* name : {"import.DB", "unlogged.DB", "raw.DB", "import.csv"})
         QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
     const double check = median(checkMs);
     const double import = median(importMs);
+    const double unlogged = median(unloggedMs);
     const double raw = median(rawMs);
-    std::printf("\nImport of %d new employees from CSV (change log rows included): check %.0f ms, "
-                "import %.0f ms; SQLite inserting the same rows in one transaction %.0f ms. "
-                "Import %.2f times SQLite (at most 2: %s); check within the import: %s.\n",
-                employees, check, import, raw, import / raw, import <= 2 * raw ? "yes" : "NO",
-                check <= import ? "yes" : "NO");
+    std::printf("\nImport of %d new employees from CSV: check %.0f ms, import %.0f ms (%.0f ms "
+                "without its change log rows); SQLite inserting the same employee rows in one "
+                "transaction %.0f ms. Import %.2f times SQLite, %.2f without the change log (at "
+                "most 2: %s); check within the import: %s.\n",
+                employees, check, import, unlogged, raw, import / raw, unlogged / raw,
+                import <= 2 * raw ? "yes" : "NO", check <= import ? "yes" : "NO");
 }

@@ -25,14 +25,27 @@ Pattern patternOf(const QString& mask) {
     return pattern;
 }
 
+// The program's two masks are read once; an import asks for them on every row.
+const Pattern& knownPattern(const QString& mask) {
+    static const Pattern phone = patternOf(kPhoneMask);
+    static const Pattern socSec = patternOf(kSocSecMask);
+    static thread_local Pattern other;
+    if (mask == kPhoneMask)
+        return phone;
+    if (mask == kSocSecMask)
+        return socSec;
+    other = patternOf(mask);
+    return other;
+}
+
 } // namespace
 
 QString blankValue(const QString& mask) {
-    return patternOf(mask).literals;
+    return knownPattern(mask).literals;
 }
 
 bool fillsMask(const QString& mask, const QString& value) {
-    const Pattern pattern = patternOf(mask);
+    const Pattern& pattern = knownPattern(mask);
     if (value.size() != pattern.literals.size())
         return false;
     for (qsizetype i = 0; i < value.size(); ++i) {
