@@ -2,6 +2,7 @@
 // the value checks, and the check and write passes on the file and on the server.
 #include "store/Connection.h"
 #include "store/CsvReader.h"
+#include "store/Dataset.h"
 #include "store/Import.h"
 #include "support/TestProgram.h"
 
@@ -80,6 +81,7 @@ private slots:
     void rowsNeedAnEmployee_data();
     void rowsNeedAnEmployee();
     void importIsLoggedAsTheAccount();
+    void toolRefusesAFileWithAFailingRow();
     void killedImportLeavesTheDatabaseAsBefore();
 
 private:
@@ -482,6 +484,42 @@ void ImportTest::importIsLoggedAsTheAccount() {
                                               "COALESCE(After, '') FROM ChangeLog ORDER BY Seq"),
                                QStringLiteral(";")),
              QStringLiteral("jsmith|changed|1001|LastName|Lea;jsmith|added|1002||"));
+}
+
+// The creation tool checks as the dialog does: a failing row writes nothing, not even a new
+// database, and the clerk learns its line; a file that passes makes the office.
+void ImportTest::toolRefusesAFileWithAFailingRow() {
+    if (TestProgram::onServer())
+        QSKIP("the creation tool imports into a file");
+    const QString database = m_dir.filePath(QStringLiteral("office/VARDEEN.DB"));
+    QByteArray bytes = employeeRows(3);
+    bytes += "1004,123-45-6789,A,B,05/09/1955,7/4/19x\r\n";
+    QProcess tool;
+    tool.start(QStringLiteral(VARDEEN_CREATEDB),
+               {QStringLiteral("--import"), writeFile(m_dir, bytes), database});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 1);
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(said.contains(QLatin1String(", line 5, Hire Date: \"7/4/19x\" is not a date")),
+             qPrintable(said));
+    QVERIFY(!QFile::exists(database));
+
+    tool.start(QStringLiteral(VARDEEN_CREATEDB),
+               {QStringLiteral("--import"), writeFile(m_dir, employeeRows(3)), database});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()),
+             QStringLiteral("3 employees added, 0 updated, 0 rows left out\n"));
+    Connection office(Connection::Mode::Implicit);
+    office.setDatabasePath(database);
+    office.open();
+    Dataset ids(office, QStringLiteral("ids"));
+    ids.setSql(QStringLiteral("SELECT IDNumber FROM Employee ORDER BY RecordNum"));
+    ids.open();
+    QStringList stored;
+    for (; !ids.eof(); ids.next())
+        stored.append(ids.field(QStringLiteral("IDNumber")));
+    QCOMPARE(stored, (QStringList{"1001", "1002", "1003"}));
 }
 
 // A real kill of a process halfway through its write leaves the records as they were.
