@@ -209,8 +209,6 @@ void ImportDialog::check() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_preview = m_file.check(m_ws.connection, options(), progressOf(progress));
-    // Nothing of the check may hold the file: the clerk reads the preview at leisure.
-    m_ws.commit();
     showPreview();
 }
 
@@ -263,7 +261,6 @@ void ImportDialog::runImport() {
         result = m_file.write(m_ws.connection, chosen, progressOf(progress));
     } catch (const Import::Stopped& stopped) {
         // Rolled back: the records are as they were, and the dialog stays for another try.
-        m_ws.commit();
         m_ws.messages.inform(QString::fromUtf8(stopped.what()));
         return;
     }
