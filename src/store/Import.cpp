@@ -238,6 +238,10 @@ public:
         for (int i = 0; i < m_info.fields.size(); ++i)
             if (m_info.fields[i].column == m_info.employeeColumn)
                 m_idField = i;
+        // A field is named by the file's title of its column, or its own title when unmapped.
+        for (int column = 0; column < m_options.mapping.size(); ++column)
+            if (m_options.mapping[column] >= 0)
+                m_titleOf.insert(m_options.mapping[column], m_file.titles().value(column));
     }
 
     // The IDs of the employees, and of the records this kind updates, as stored now.
@@ -252,12 +256,11 @@ public:
         Row row;
         row.line = line;
         const QStringList& titles = m_file.titles();
-        QHash<int, QString> titleOf;
+        const QHash<int, QString>& titleOf = m_titleOf;
         for (int column = 0; column < m_options.mapping.size(); ++column) {
             const int target = m_options.mapping[column];
             if (target < 0)
                 continue;
-            titleOf.insert(target, titles.value(column));
             const Field& f = m_info.fields[target];
             const QString value = fields.value(column);
             if (isEmptyValue(f, value)) {
@@ -368,6 +371,7 @@ private:
     QSet<QString> m_employees;
     QSet<QString> m_records;
     QHash<QString, qint64> m_seen; // ID to its line, for the kinds that update
+    QHash<int, QString> m_titleOf; // field to the file's title of its column
 };
 
 bool emptyRecord(const QStringList& fields) {
