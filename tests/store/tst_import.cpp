@@ -77,6 +77,7 @@ private slots:
     void badDateNamesItsLineAndWritesNothing();
     void existingEmployeeIsUpdatedAndItsChangesShown();
     void emptyMeansEmptyClearsStoredValues();
+    void existingEeoRecordIsUpdatedNotAdded();
     void onlyPassingRowsLeavesOutTheRest();
     void rowsNeedAnEmployee_data();
     void rowsNeedAnEmployee();
@@ -395,6 +396,27 @@ void ImportTest::emptyMeansEmptyClearsStoredValues() {
     QCOMPARE(preview.changes[0].after, QString());
     file.write(*m_connection, options, {});
     QVERIFY(m_program->scalar(QStringLiteral("SELECT City FROM Employee")).isNull());
+}
+
+void ImportTest::existingEeoRecordIsUpdatedNotAdded() {
+    m_program->addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    m_program->exec(QStringLiteral("INSERT INTO EEOC (IDNumber, QueryID, Counter, Sex) VALUES "
+                                   "('1001', '1001', 1001, 'Female')"));
+    const Import::File file(writeFile(m_dir, "ID Number,Sex\n1001,Male\n"), kNow);
+    Import::Options options;
+    options.kind = Import::Kind::Eeo;
+    options.mapping = Import::mapColumns(options.kind, file.titles());
+    const Import::Preview preview = file.check(*m_connection, options, {});
+    QCOMPARE(preview.added, 0);
+    QCOMPARE(preview.updated, 1);
+    QCOMPARE(preview.changes.size(), 1);
+    QCOMPARE(preview.changes[0].before + QLatin1Char('>') + preview.changes[0].after,
+             QStringLiteral("Female>Male"));
+    QCOMPARE(Import::summary(options.kind, file.write(*m_connection, options, {})),
+             QStringLiteral("0 EEO records added, 1 updated, 0 rows left out"));
+    QCOMPARE(m_program->joined(QStringLiteral("SELECT IDNumber || '|' || Counter || '|' || Sex "
+                                              "FROM EEOC")),
+             QStringLiteral("1001|1001|Male"));
 }
 
 void ImportTest::onlyPassingRowsLeavesOutTheRest() {
