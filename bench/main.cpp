@@ -12,13 +12,14 @@
 // actions' SQL then runs directly on SQLite too, and prints the medians.
 #include "Actions.h"
 #include "BenchData.h"
+#include "ImportBench.h"
 #include "Session.h"
 
+#include "store/DelimitedText.h"
 #include "store/Schema.h"
 #include "store/ServerLink.h"
 #include "store/ServerSql.h"
 #include "store/Settings.h"
-#include "ui/DelimitedText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -482,6 +483,8 @@ int runParent(const QStringList& args) {
     }
     if (!full.pdfPages.empty())
         std::printf("\n");
+    if (!onServer)
+        reportImport(root, size.employees, runs);
     if (onServer)
         std::printf("\nlibpq ms: the action's own SQL, as the program's store sends it to the "
                     "server, run through libpq with every row received, in the same run; '-' "

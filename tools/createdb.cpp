@@ -1,14 +1,18 @@
-// Creates a new Vardeen database with the initial administrator account: empty, or filled with
-// generated sample data (--demo).
+// Creates a new Vardeen database with the initial administrator account: empty, filled with
+// generated sample data (--demo), or with the employees of a CSV file (--import).
 #include "demo/DemoData.h"
+#include "store/Connection.h"
 #include "store/FileLocations.h"
+#include "store/Import.h"
 #include "store/PrivateFiles.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <exception>
@@ -17,6 +21,7 @@ namespace {
 
 const char* const kUsage = "usage: vardeen-createdb PATH\n"
                            "       vardeen-createdb --demo PATH [--employees N]\n"
+                           "       vardeen-createdb --import FILE.csv PATH\n"
                            "       vardeen-createdb --server CONNINFO [--settings INI]\n"
                            "       vardeen-createdb --server CONNINFO --import PATH\n";
 
@@ -64,6 +69,51 @@ int createOnServer(const QStringList& args) {
     return 0;
 }
 
+// The employees of a CSV file into the database at path, made first when there is none. Every
+// row is checked before anything is written; a failing row writes nothing (and a database made
+// for the import is removed again).
+int importEmployees(const QString& csv, const QString& path, const Settings& settings) {
+    QTextStream err(stderr);
+    const bool made = !QFileInfo::exists(path);
+    const auto removeMade = [&] {
+        if (made)
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(path + QLatin1String(suffix));
+    };
+    try {
+        Import::File file(csv, QDateTime::currentDateTime());
+        Import::Options options;
+        options.kind = Import::Kind::Employees;
+        options.mapping = Import::mapColumns(options.kind, file.titles());
+        if (made) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            Schema::createDatabase(path, settings.initialAdminUser, settings.initialAdminPassword);
+        }
+        Connection connection(Connection::Mode::Implicit);
+        connection.setDatabasePath(path);
+        connection.open();
+        const Import::Preview preview = file.check(connection, options, {});
+        if (preview.failing > 0) {
+            for (const Import::Problem& problem : preview.problems)
+                err << "vardeen-createdb: " << csv << ", line " << problem.line << ", "
+                    << problem.column << ": " << problem.reason << "\n";
+            err << "vardeen-createdb: " << preview.failing << " of " << preview.rows
+                << " rows do not pass their checks; nothing was written\n";
+            connection.close();
+            removeMade();
+            return 1;
+        }
+        const Import::Result result = file.write(connection, options, {});
+        connection.close();
+        QTextStream(stdout) << Import::summary(options.kind, result) << "\n";
+    } catch (const std::exception& e) {
+        removeMade();
+        err << "vardeen-createdb: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +123,16 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args.at(1) == QLatin1String("--server"))
         return createOnServer(args);
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--import")) {
+        if (args.size() != 4) {
+            err << kUsage;
+            return 2;
+        }
+        return importEmployees(
+            args.at(2), args.at(3),
+            Settings::load(
+                FileLocations::forProgram(QCoreApplication::applicationDirPath()).settingsPath()));
+    }
     const bool demo = args.size() >= 3 && args.at(1) == QLatin1String("--demo");
     DemoSize size;
     bool valid = args.size() == 2 && !args.at(1).startsWith(QLatin1String("--"));

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "access/SetupTab.h"
+#include "app/ImportDialog.h"
 #include "eeo/EeocTab.h"
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 MainWindow::MainWindow(Environment& environment, QWidget* parent)
@@ -52,6 +54,9 @@ void MainWindow::showAccount() {
     actionChangeLog->setEnabled(administrator);
     actionChangeLog->setToolTip(
         administrator ? QString() : QStringLiteral("An Administrator reads the whole change log."));
+    actionImport->setEnabled(administrator);
+    actionImport->setToolTip(administrator ? QString()
+                                           : QStringLiteral("An Administrator imports records."));
 }
 
 MainWindow::~MainWindow() = default;
@@ -93,6 +98,10 @@ void MainWindow::buildMenu() {
     actionCheckDatabase =
         add(QStringLiteral("Check Database"), QStringLiteral("actionCheckDatabase"));
     menuDatabase->addSeparator();
+    actionImport = add(QStringLiteral("Import…"), QStringLiteral("actionImport"));
+    connectGuarded(actionImport, &QAction::triggered, this, m_ws.messages,
+                   [this](bool) { importFile(); });
+    menuDatabase->addSeparator();
     actionChangeLog = add(QStringLiteral("Change Log…"), QStringLiteral("actionChangeLog"));
     actionVerifyChangeLog =
         add(QStringLiteral("Verify Change Log"), QStringLiteral("actionVerifyChangeLog"));
@@ -126,6 +135,22 @@ void MainWindow::showChangeLog() {
     }
     auto* window = new ChangeLogWindow(m_ws, this);
     window->show();
+}
+
+void MainWindow::importFile() {
+    if (!m_ws.administratorOrRefuse(QStringLiteral("Only an Administrator can import records.")))
+        return;
+    if (!m_ws.env.files)
+        return;
+    const QString path = m_ws.env.files->openFile(
+        QStringLiteral("Import"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    auto* dialog = new ImportDialog(m_ws, path, this);
+    dialog->open();
+    dialog->check();
 }
 
 void MainWindow::runCreationHandler() {

@@ -37,6 +37,7 @@ public:
     QAction* actionCheckDatabase;
     QAction* actionVerifyChangeLog;
     QAction* actionChangeLog;
+    QAction* actionImport;
     QLabel* lblAccount; // in the status bar: who is logged in, and their role
 
 protected:
@@ -50,6 +51,8 @@ private:
     void verifyChangeLog();
     // "Change Log…": every change, for those who may read it.
     void showChangeLog();
+    // "Import…": a CSV file into one table, Administrators only.
+    void importFile();
     // Whether the account logged in may read the whole change log: Administrators only.
     bool mayReadWholeChangeLog() const;
     void onPageChosen(int index);

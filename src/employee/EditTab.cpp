@@ -6,6 +6,7 @@
 #include "employee/NewEmployeePanel.h"
 #include "store/Dataset.h"
 #include "store/DateText.h"
+#include "store/FieldRules.h"
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorGuard.h"
@@ -37,20 +38,16 @@ namespace {
 
 const QString kUsDateTip = QStringLiteral("For Instance: May 9 1955 may be entered 05/09/1955");
 const QString kLaterDateTip = QStringLiteral("IE: MAY 5 2022 MIGHT BE ENTERED AS 05/05/2022");
-const QString kPhoneMask = QStringLiteral("(000) 000-0000;1;_");
-const QString kSocSecMask = QStringLiteral("000-00-0000;1;_");
+const QString& kPhoneMask = FieldRules::kPhoneMask;
+const QString& kSocSecMask = FieldRules::kSocSecMask;
 const QString kInvalidRecord = QStringLiteral("Invalid Record - Cannot Be Updated");
 
 // Status items of RadioGroup2, in order, with the stored status word and flag column of each.
-const QStringList kStatusWords = {QStringLiteral("Active"), QStringLiteral("InActive"),
-                                  QStringLiteral("Retired"), QStringLiteral("Deceased"),
-                                  QStringLiteral("PartTime")};
+const QStringList& kStatusWords = FieldRules::statusWords();
 // The four flag columns, in the order the flag fill reads them (items 0 to 3).
-const QStringList kStatusFlags = {QStringLiteral("Active"), QStringLiteral("InActive"),
-                                  QStringLiteral("Retired"), QStringLiteral("Deceased")};
+const QStringList& kStatusFlags = FieldRules::statusFlags();
 // Payroll items of RadioGroup4, as stored.
-const QStringList kPayrollWords = {QStringLiteral("Hourly"), QStringLiteral("Salaried"),
-                                   QStringLiteral("Union"), QStringLiteral("Commission")};
+const QStringList& kPayrollWords = FieldRules::payrollWords();
 
 // The announcements of RadioGroup1's search kinds, in item order (worded unlike the Employee
 // tab's).

@@ -282,8 +282,22 @@ void SqliteRowSource::write(const QString& sql, const QVector<QVariant>& values,
 }
 
 qint64 SqliteRowSource::insert(const QString& sql, const QVector<QVariant>& values) {
-    write(sql, values, false);
-    return sqlite3_last_insert_rowid(connection().handle());
+    Connection& conn = connection();
+    conn.ensureTransaction();
+    conn.prepareWrite();
+    // Rows added one after another (an import) send the same INSERT: it is prepared once.
+    SqliteStatement& statement = conn.keptStatement(sql.toUtf8());
+    int rc = SQLITE_OK;
+    for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
+        rc = statement.bind(i + 1, values[i]);
+    if (rc == SQLITE_OK)
+        rc = statement.step();
+    const QString message = rc == SQLITE_DONE ? QString() : conn.errorText(rc);
+    statement.reset();
+    sqlite3_clear_bindings(statement.get());
+    if (!message.isEmpty())
+        throw DbError(message);
+    return sqlite3_last_insert_rowid(conn.handle());
 }
 
 std::unique_ptr<RowStream> SqliteRowSource::stream(const QString& sql) {

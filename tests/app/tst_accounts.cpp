@@ -89,6 +89,7 @@ void AccountsTest::statusBarAndButtonsFollowTheRole() {
         QCOMPARE(button->toolTip().contains(QStringLiteral("An Administrator")), !administrator);
     }
     QCOMPARE(main.actionRestoreBackup->isEnabled(), administrator);
+    QCOMPARE(main.actionImport->isEnabled(), administrator);
 }
 
 void AccountsTest::clerkIsRefusedWhereTheActionRuns_data() {
@@ -104,6 +105,8 @@ void AccountsTest::clerkIsRefusedWhereTheActionRuns_data() {
         << "Only an Administrator can restore a backup. Nothing was changed.";
     QTest::newRow("the whole change log") << "actionChangeLog"
                                           << "Only an Administrator can read the whole change log.";
+    QTest::newRow("import") << "actionImport"
+                            << "Only an Administrator can import records.";
 }
 
 // The buttons are disabled for a Clerk; the handlers refuse even when they are run directly.

@@ -1,4 +1,4 @@
-#include "ui/DelimitedText.h"
+#include "store/DelimitedText.h"
 
 namespace {
 
