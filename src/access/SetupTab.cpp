@@ -202,7 +202,9 @@ void SetupTab::rereadAccount() {
     const Account& current = m_ws.account();
     if (!current.isKnown())
         return;
-    const Account stored = Accounts::read(m_ws.connection, current.rowKey);
+    Account stored = Accounts::read(m_ws.connection, current.rowKey);
+    // The key came with the log-in and stays with the session.
+    stored.dataKey = current.dataKey;
     // An account deleted meanwhile works on as it was until its session ends.
     if (stored.isKnown())
         m_ws.setAccount(stored);

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kChangeLogStart[] = "CREATE TABLE ChangeLog";
+constexpr char kSsnPrefixStart[] = "CREATE TABLE SsnPrefix";
 
 // Whether the file's schema reads the columns; a statement that names a missing one fails to
 // prepare. (pragma_table_info would be refused while the file's writes are.)
@@ -56,6 +57,8 @@ void addWhatIsMissing(Connection& connection) {
     }
     if (!shape.changeLog)
         execScript(connection, SchemaUpgrade::changeLogSql(connection.isServer()));
+    if (!shape.ssnPrefix)
+        execScript(connection, SchemaUpgrade::ssnPrefixSql(connection.isServer()));
 }
 
 } // namespace
@@ -70,16 +73,27 @@ QByteArray changeLogSql(bool server) {
     return schema.mid(start);
 }
 
+QByteArray ssnPrefixSql(bool server) {
+    const QByteArray schema(server ? Schema::kServerSql : Schema::kSql);
+    const qsizetype start = schema.indexOf(kSsnPrefixStart);
+    const qsizetype end = schema.indexOf("\n\n", start);
+    if (start < 0 || end < 0)
+        throw std::logic_error("the schema text holds no prefix hashes");
+    return schema.mid(start, end - start);
+}
+
 Shape shapeOf(Connection& connection) {
     Shape shape;
     if (!connection.isServer()) {
         shape.roles = fileHas(connection, "SELECT Role, SeesSSN FROM Setup");
         shape.changeLog = fileHas(connection, "SELECT Seq FROM ChangeLog");
+        shape.ssnPrefix = fileHas(connection, "SELECT Hash FROM SsnPrefix");
         return shape;
     }
     const QStringList setup = serverColumns(connection, QStringLiteral("setup"));
     shape.roles = setup.contains(QLatin1String("role")) && setup.contains(QLatin1String("seesssn"));
     shape.changeLog = !serverColumns(connection, QStringLiteral("changelog")).isEmpty();
+    shape.ssnPrefix = !serverColumns(connection, QStringLiteral("ssnprefix")).isEmpty();
     return shape;
 }
 
@@ -104,7 +118,8 @@ bool addsColumn(const QString& table, const QString& column) {
 }
 
 bool addsTable(const QString& table) {
-    return table.compare(QLatin1String("ChangeLog"), Qt::CaseInsensitive) == 0;
+    return table.compare(QLatin1String("ChangeLog"), Qt::CaseInsensitive) == 0 ||
+           table.compare(QLatin1String("SsnPrefix"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace SchemaUpgrade

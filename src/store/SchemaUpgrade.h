@@ -8,12 +8,14 @@ class Connection;
 // What a database made by an older program lacks, and adding it. An older database has Setup
 // without Role and SeesSSN and no ChangeLog; the upgrade adds both in one transaction and
 // makes every existing account an Administrator who sees SS numbers, so it works as before.
+// A database from before sealed SS numbers lacks SsnPrefix, added the same way.
 namespace SchemaUpgrade {
 
 struct Shape {
     bool roles = false;     // Setup holds Role and SeesSSN
     bool changeLog = false; // the ChangeLog table exists
-    bool current() const { return roles && changeLog; }
+    bool ssnPrefix = false; // the SsnPrefix table exists
+    bool current() const { return roles && changeLog && ssnPrefix; }
 };
 
 // What the database the connection is open on holds, as its current transaction sees it.
@@ -33,5 +35,7 @@ bool addsTable(const QString& table);
 
 // The change log's part of the schema text of the engine: from its CREATE TABLE to the end.
 QByteArray changeLogSql(bool server);
+// The prefix hashes' part of the schema text of the engine: its table, indexes and trigger.
+QByteArray ssnPrefixSql(bool server);
 
 } // namespace SchemaUpgrade

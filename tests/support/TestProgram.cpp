@@ -10,6 +10,7 @@
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "ui/PageControl.h"
+#include "ui/Workspace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -341,14 +342,24 @@ void chooseTab(PageControl* pages, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
+void TestProgram::giveDataKey(const QByteArray& key) {
+    Workspace& workspace = m_program->mainWindow().workspace();
+    Account account = workspace.account();
+    account.dataKey = key;
+    workspace.setAccount(account);
+}
+
 void TestProgram::makeOlderDatabase() {
     exec(QStringLiteral("DROP TABLE ChangeLog"));
+    exec(QStringLiteral("DROP TABLE SsnPrefix"));
     if (onServer()) {
+        exec(QStringLiteral("DROP FUNCTION ssnprefix_gone() CASCADE"));
         exec(QStringLiteral("DROP FUNCTION changelog_keep()"));
         exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN Role"));
         exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN SeesSSN"));
         return;
     }
+    exec(QStringLiteral("DROP TRIGGER SsnPrefixGone"));
     // The table as the older program made it.
     exec(QStringLiteral("ALTER TABLE Setup RENAME TO SetupNow"));
     exec(QStringLiteral("CREATE TABLE Setup (UserID TEXT, RealName TEXT, JobTitle TEXT, "

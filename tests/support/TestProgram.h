@@ -60,7 +60,7 @@ public:
     // Runs SQL on the file through a connection of the test's own.
     void exec(const QString& sql, const QVariantList& values = {});
     // Makes the database one of the program before roles and the change log: Setup without
-    // Role and SeesSSN, no ChangeLog.
+    // Role and SeesSSN, no ChangeLog, no SsnPrefix.
     void makeOlderDatabase();
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // From now on the database refuses `event` (INSERT or UPDATE) on the table with the message,
@@ -94,6 +94,8 @@ public:
     MainWindow& startLoggedIn();
     // Logs in through the shown login window of the started program, as startLoggedIn does.
     MainWindow& logIn();
+    // Gives the account logged in the data key, as a log-in that unwrapped it would.
+    void giveDataKey(const QByteArray& key);
     void stop() { m_program.reset(); }
 
     RecordingMessages messages;
