@@ -66,6 +66,7 @@ private slots:
     void writtenNumberIsSealedWithItsPrefixes();
     void readsAsTheSightAllows_data();
     void readsAsTheSightAllows();
+    void plainNumberIsReadThenSealedAtTheNextWrite_data();
     void plainNumberIsReadThenSealedAtTheNextWrite();
     void guardComparesTheStoredForm();
     void shownNumberAssignedBackWritesNothing();
@@ -132,21 +133,34 @@ void SealedSsnTest::readsAsTheSightAllows() {
     QCOMPARE(cursor.text(1), shown);
 }
 
+void SealedSsnTest::plainNumberIsReadThenSealedAtTheNextWrite_data() {
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("full") << true << kNumber;
+    // The write's guard compares the stored number, not the masked one shown.
+    QTest::newRow("masked") << false << "***-**-6789";
+}
+
 void SealedSsnTest::plainNumberIsReadThenSealedAtTheNextWrite() {
+    QFETCH(bool, full);
+    QFETCH(QString, shown);
     Store s;
     s.program.exec(
         QStringLiteral("INSERT INTO Employee (RecordNum, IDNumber, SSNum) VALUES (4, '1004', ?)"),
         {kNumber});
+    s.connection.setSsnSight({s.key, full});
     Dataset employee(s.connection, QStringLiteral("edit"));
     employee.setSql(QStringLiteral("SELECT * FROM Employee WHERE RecordNum = 4"));
     employee.open();
-    QCOMPARE(employee.field(QStringLiteral("SSNum")), kNumber);
+    QCOMPARE(employee.field(QStringLiteral("SSNum")), shown);
     employee.applyOrDiscard([&] {
         employee.edit();
         employee.setField(QStringLiteral("LastName"), QStringLiteral("Lee"));
     });
     QVERIFY(SealedSsn::isSealed(s.stored(4)));
     QCOMPARE(s.prefixes(4), qint64(9));
+    QCOMPARE(s.shown(4), shown);
+    s.connection.setSsnSight({s.key, true});
     QCOMPARE(s.shown(4), kNumber);
 }
 
