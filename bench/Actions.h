@@ -26,7 +26,12 @@ struct Action {
     // The same work without the program where it is not SQL on the open database (the sqlite3
     // shell's own backup), given the program's folder; it replaces sql when set.
     std::function<void(const QString& folder)> raw = {};
+    // Shown again as measured on the database whose SS numbers are sealed, the data key held.
+    bool sealedRow = false;
 };
+
+// The data key of the benchmark's sealed database.
+QByteArray benchDataKey();
 
 // Every action, in order, for a database of that many employees (see BenchData.h). New tabs
 // add theirs in Actions.cpp.
