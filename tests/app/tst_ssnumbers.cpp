@@ -133,6 +133,8 @@ private slots:
     void revealAndFullExportAreLogged();
     void maskedEditKeepsTheStoredNumber();
     void damagedNumberIsToldNotShown();
+    void plainNumbersAreSealedAtAnAdministratorsSession_data();
+    void plainNumbersAreSealedAtAnAdministratorsSession();
     void olderDatabaseIsSealedWithItsBackups_data();
     void olderDatabaseIsSealedWithItsBackups();
 };
@@ -349,6 +351,46 @@ void SsNumbersTest::damagedNumberIsToldNotShown() {
     QTest::qWait(0);
     QCOMPARE(Clerk::gridColumn(results, 0), QStringList{QString()});
     QCOMPARE(program.messages.errors(), QStringList{message});
+}
+
+void SsNumbersTest::plainNumbersAreSealedAtAnAdministratorsSession_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("sealed");
+    QTest::newRow("administrator") << "admin" << true;
+    QTest::newRow("clerk") << "jsmith" << false;
+}
+
+// Numbers another tool wrote are sealed once an Administrator holding the key works, on either
+// engine (the file's rewrite and backups are the next test's).
+void SsNumbersTest::plainNumbersAreSealedAtAnAdministratorsSession() {
+    QFETCH(QString, user);
+    QFETCH(bool, sealed);
+    TestProgram program;
+    program.createDatabase();
+    addAccount(program, QStringLiteral("jsmith"), QStringLiteral("Clerk"), true);
+    program.addEmployee(1, QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    program.exec(QStringLiteral("UPDATE Employee SET SSNum = ?"), {kNumber});
+    Desk desk(program);
+    desk.startAs(user, false);
+    program.giveDataKey(kKey);
+    const QString stored = program.scalar(QStringLiteral("SELECT SSNum FROM Employee")).toString();
+    QCOMPARE(SealedSsn::isSealed(stored), sealed);
+    QCOMPARE(desk.ws->tab<EmployeeTab>().Label60->text(), kNumber);
+    if (!sealed) {
+        QCOMPARE(desk.texts(), QStringList());
+        return;
+    }
+    QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM SsnPrefix")).toInt(), 9);
+    QCOMPARE(desk.logged(QStringLiteral("SS numbers sealed")),
+             QStringList{QStringLiteral("admin||1")});
+    if (TestProgram::onServer())
+        QCOMPARE(desk.texts(),
+                 QStringList{QStringLiteral("The SS numbers stored on the server were encrypted "
+                                            "(1).")});
+    else
+        QCOMPARE(desk.texts().value(0),
+                 QStringLiteral("The SS numbers stored in VARDEEN.DB were encrypted (1), and the "
+                                "file was rewritten without them."));
 }
 
 void SsNumbersTest::olderDatabaseIsSealedWithItsBackups_data() {
