@@ -180,13 +180,16 @@ void DatabaseCare::sealStoredNumbers() {
         // The daily backup's copy of the file must not run beside the rewrite.
         finishDailyBackup();
         const qint64 sealed = SealedSsn::sealPlainNumbers(connection, account.dataKey);
+        if (!connection.isServer())
+            SealedSsn::clearFreePages(connection);
+        // The write closed the lists, as every write does.
+        m_ws->reopenEmployeeLists();
         if (connection.isServer()) {
             m_ws->messages.inform(
                 QStringLiteral("The SS numbers stored on the server were encrypted (%1).")
                     .arg(sealed));
             return;
         }
-        SealedSsn::clearFreePages(connection);
         m_ws->messages.inform(
             QStringLiteral("The SS numbers stored in %1 were encrypted (%2), and the file was "
                            "rewritten without them.")

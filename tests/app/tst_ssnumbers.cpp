@@ -381,6 +381,9 @@ void SsNumbersTest::plainNumbersAreSealedAtAnAdministratorsSession() {
         return;
     }
     QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM SsnPrefix")).toInt(), 9);
+    // The session goes on: its employee list reads the sealed number.
+    QVERIFY(desk.ws->query(4).isOpen());
+    QCOMPARE(desk.ws->query(4).field(QStringLiteral("SSNum")), kNumber);
     QCOMPARE(desk.logged(QStringLiteral("SS numbers sealed")),
              QStringList{QStringLiteral("admin||1")});
     if (TestProgram::onServer())
