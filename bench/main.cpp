@@ -497,10 +497,15 @@ int runParent(const QStringList& args) {
             const double ms = median(times);
             const double plain = full.ms[i].empty() ? 0 : median(full.ms[i]);
             const QByteArray name = actions[i].name.toUtf8();
-            std::printf("| %-44s | %10.2f | %9.2f | %6.2f | %10.2f |\n", name.constData(), ms,
-                        withKey.rawMs[i].empty() ? 0.0 : median(withKey.rawMs[i]),
-                        withKey.ratio[i].empty() ? 0.0 : median(withKey.ratio[i]),
-                        plain > 0 ? ms / plain : 0.0);
+            // As in the table above: '-' where the action needs no SQL.
+            const QByteArray raw = withKey.rawMs[i].empty()
+                                       ? QByteArray("-")
+                                       : QByteArray::number(median(withKey.rawMs[i]), 'f', 2);
+            const QByteArray ratio = withKey.ratio[i].empty()
+                                         ? QByteArray("-")
+                                         : QByteArray::number(median(withKey.ratio[i]), 'f', 2);
+            std::printf("| %-44s | %10.2f | %9s | %6s | %10.2f |\n", name.constData(), ms,
+                        raw.constData(), ratio.constData(), plain > 0 ? ms / plain : 0.0);
         }
         std::printf("\nover plain: the program's time over its time on the database whose "
                     "numbers are not sealed (at most 1.2 for these).\n");
