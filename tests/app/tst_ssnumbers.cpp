@@ -5,6 +5,9 @@
 #include "employee/EditTab.h"
 #include "employee/EmployeeTab.h"
 #include "employee/NewEmployeePanel.h"
+#include "reporting/ReportDocument.h"
+#include "reporting/ReportOutput.h"
+#include "reporting/ReportTemplate.h"
 #include "reporting/ReportsTab.h"
 #include "store/Backup.h"
 #include "store/Connection.h"
@@ -131,6 +134,8 @@ private slots:
     void searchFindsByPrefix_data();
     void searchFindsByPrefix();
     void revealAndFullExportAreLogged();
+    void printedFullNumbersAreLogged_data();
+    void printedFullNumbersAreLogged();
     void maskedEditKeepsTheStoredNumber();
     void damagedNumberIsToldNotShown();
     void plainNumbersAreSealedAtAnAdministratorsSession_data();
@@ -311,6 +316,46 @@ void SsNumbersTest::revealAndFullExportAreLogged() {
     QCOMPARE(reader.logged(QStringLiteral("exported")),
              (QStringList{QStringLiteral("admin||1 row, 1 SS number in full"),
                           QStringLiteral("mlee||1 row")}));
+}
+
+void SsNumbersTest::printedFullNumbersAreLogged_data() {
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("full") << true << kNumber << "1 page, 1 row, 1 SS number in full";
+    QTest::newRow("masked") << false << kMasked << "1 page, 1 row";
+}
+
+// A printed report shows the numbers as the account's lists do, and its change log row says
+// how many it printed in full.
+void SsNumbersTest::printedFullNumbersAreLogged() {
+    QFETCH(bool, full);
+    QFETCH(QString, shown);
+    QFETCH(QString, logged);
+    TestProgram program;
+    program.createDatabase();
+    addSealedEmployee(program);
+    Connection connection(Connection::Mode::Implicit);
+    program.useDatabase(connection);
+    connection.open();
+    connection.setSsnSight({kKey, full});
+    connection.setRecorder(ChangeLog::Recorder{QStringLiteral("admin"), [&program] {
+                                                   return program.clock.now();
+                                               }});
+    Dataset query(connection, QStringLiteral("SQLQuery11"));
+    query.setSql(QStringLiteral("SELECT IDNumber, SSNum FROM Employee ORDER BY RecordNum"));
+    query.open();
+    const ReportTemplate numbers = ReportTemplate::parse(
+        R"({"title": "Numbers", "columns": [{"heading": "ID", "field": "IDNumber", "width": 10},
+            {"heading": "SS#", "field": "SSNum", "width": 15}]})",
+        QStringLiteral("numbers.lrf"));
+    ReportDocument report(numbers, query, program.clock.today(),
+                          [](const QString&) { return std::nullopt; });
+    QVERIFY(report.pageText(0).join('\n').contains(shown));
+    QVERIFY(writeReportPdf(report, QDir(program.folder()).filePath(QStringLiteral("n.pdf"))));
+    Desk reader(program);
+    QCOMPARE(reader.logged(QStringLiteral("printed to PDF")),
+             QStringList{QStringLiteral("admin||") + logged});
 }
 
 void SsNumbersTest::maskedEditKeepsTheStoredNumber() {
