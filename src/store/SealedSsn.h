@@ -24,8 +24,6 @@ inline constexpr char kPrefixTable[] = "SsnPrefix";
 inline constexpr char kSealedPattern[] = "ssn1:%";
 // Shown for a sealed number when no key is held.
 inline constexpr char kNoKeyForm[] = "***-**-****";
-// Shown in a grid cell whose number cannot be opened.
-inline constexpr char kUnreadableCell[] = "#UNREADABLE#";
 
 // What the account logged in holds: the data key (empty: none) and whether it sees numbers in
 // full.
