@@ -457,5 +457,18 @@ QList<Action> makeActions(int employees) {
 } // namespace
 
 QList<Action> benchActions(int employees) {
-    return makeActions(employees);
+    QList<Action> actions = makeActions(employees);
+    // Opening the employee list, stepping records and printing the active report, where every
+    // shown number is decrypted.
+    for (Action& action : actions)
+        action.sealedRow = action.name == QLatin1String("start and log in") ||
+                           action.name.startsWith(QLatin1String("Employee: navigator")) ||
+                           action.name == QLatin1String("Employee: loading step") ||
+                           action.name == QLatin1String("Reports: loading step") ||
+                           action.name == QLatin1String("Reports: All Active printed as PDF");
+    return actions;
+}
+
+QByteArray benchDataKey() {
+    return QByteArray(32, 'b');
 }

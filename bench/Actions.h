@@ -29,7 +29,12 @@ struct Action {
     // Run untimed just before run, where two actions are compared and the first of them
     // would otherwise also pay for what is cold (statements, caches).
     std::function<void(Session&, int run)> warmUp = {};
+    // Shown again as measured on the database whose SS numbers are sealed, the data key held.
+    bool sealedRow = false;
 };
+
+// The data key of the benchmark's sealed database.
+QByteArray benchDataKey();
 
 // Every action, in order, for a database of that many employees (see BenchData.h). New tabs
 // add theirs in Actions.cpp.

@@ -8,6 +8,7 @@
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/RadioGroup.h"
+#include "ui/Workspace.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -112,6 +113,13 @@ void Session::startAndLogIn() {
                       Qt::LeftButton);
     if (!mainWindow()->isVisible())
         throw std::runtime_error("the log-in failed");
+}
+
+void Session::giveDataKey(const QByteArray& key) {
+    Workspace& workspace = m_program->mainWindow().workspace();
+    Account account = workspace.account();
+    account.dataKey = key;
+    workspace.setAccount(account);
 }
 
 void Session::click(const QString& button) {

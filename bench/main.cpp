@@ -15,8 +15,12 @@
 #include "ImportBench.h"
 #include "Session.h"
 
+#include "store/Backup.h"
+#include "store/Connection.h"
 #include "store/DelimitedText.h"
 #include "store/Schema.h"
+#include "store/SchemaUpgrade.h"
+#include "store/SealedSsn.h"
 #include "store/ServerLink.h"
 #include "store/ServerSql.h"
 #include "store/Settings.h"
@@ -205,7 +209,7 @@ void settle() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-int runChild(const QString& folder, int run, int employees) {
+int runChild(const QString& folder, int run, int employees, bool sealed) {
     auto session = std::make_unique<Session>(folder);
     QTextStream out(stdout);
     const QList<Action> actions = benchActions(employees);
@@ -213,6 +217,9 @@ int runChild(const QString& folder, int run, int employees) {
     for (int i = 0; i < actions.size(); ++i) {
         if (server.isSet() && fileOnly(actions[i]))
             continue;
+        // The key comes with the log-in, outside the time of any action.
+        if (sealed && i > 0 && actions[i - 1].name == QLatin1String("start and log in"))
+            session->giveDataKey(benchDataKey());
         const int errorsBefore = session->errorsShown();
         QElapsedTimer timer;
         try {
@@ -282,15 +289,18 @@ struct RunResults {
 };
 
 void runChildren(const QString& program, const QString& folder, int runs, int employees,
-                 RunResults& results) {
+                 RunResults& results, bool sealed = false) {
     for (int run = 1; run <= runs; ++run) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
-        child.start(program, {QStringLiteral("--child"), folder, QString::number(run),
-                              QString::number(employees)});
+        QStringList arguments{QStringLiteral("--child"), folder, QString::number(run),
+                              QString::number(employees)};
+        if (sealed)
+            arguments.append(QStringLiteral("--sealed"));
+        child.start(program, arguments);
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             std::fprintf(stderr, "run %d failed:\n%s%s\n", run,
                          child.readAllStandardOutput().constData(),
@@ -407,6 +417,22 @@ int runParent(const QStringList& args) {
         createBenchDatabase(empty + QStringLiteral("/VARDEEN.DB"), none);
     }
 
+    // The same database with its SS numbers sealed: every action runs on it too, the data key
+    // held, and the rows of those that show numbers are printed beside the plain ones.
+    const QString sealed = root + QStringLiteral("/large-sealed");
+    if (!onServer && !QFile::exists(sealed + QStringLiteral("/VARDEEN.DB"))) {
+        std::fprintf(stderr, "Sealing the SS numbers of a copy ...\n");
+        timer.restart();
+        QDir().mkpath(sealed);
+        Backup::copy(largeDb, sealed + QStringLiteral("/VARDEEN.DB"), Backup::Verify::Unchecked);
+        Connection connection(Connection::Mode::Implicit);
+        connection.setDatabasePath(sealed + QStringLiteral("/VARDEEN.DB"));
+        connection.open();
+        SchemaUpgrade::run(connection);
+        SealedSsn::sealPlainNumbers(connection, benchDataKey());
+        std::fprintf(stderr, "  done in %.1f s\n", double(timer.elapsed()) / 1000);
+    }
+
     QString largeRun = large;
     QString emptyRun = empty;
     if (onServer) {
@@ -427,6 +453,11 @@ int runParent(const QStringList& args) {
     runChildren(program, largeRun, runs, size.employees, full);
     std::fprintf(stderr, "%d runs on the empty database ", runs);
     runChildren(program, emptyRun, runs, size.employees, bare);
+    RunResults withKey;
+    if (!onServer) {
+        std::fprintf(stderr, "%d runs on the sealed database ", runs);
+        runChildren(program, sealed, runs, size.employees, withKey, true);
+    }
     const char* engine = onServer ? "libpq ms" : "SQLite ms";
     // On a server an action passes within 1.5 times its SQL's own time plus one frame.
     constexpr double kFrameMs = 1000.0 / 60;
@@ -459,6 +490,32 @@ int runParent(const QStringList& args) {
         else
             std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |%s\n", name.constData(), ms,
                         "-", "-", peak, growth, within);
+    }
+    if (!withKey.ms.empty()) {
+        std::printf("\nWith the SS numbers sealed and the data key held (every number shown is "
+                    "decrypted):\n\n| %-44s | %10s | %9s | %6s | %10s |\n",
+                    "action", "program ms", engine, "ratio", "over plain");
+        std::printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(),
+                    std::string(12, '-').c_str(), std::string(11, '-').c_str(),
+                    std::string(8, '-').c_str(), std::string(12, '-').c_str());
+        for (const auto& [i, times] : withKey.ms) {
+            if (!actions[i].sealedRow)
+                continue;
+            const double ms = median(times);
+            const double plain = full.ms[i].empty() ? 0 : median(full.ms[i]);
+            const QByteArray name = actions[i].name.toUtf8();
+            // As in the table above: '-' where the action needs no SQL.
+            const QByteArray raw = withKey.rawMs[i].empty()
+                                       ? QByteArray("-")
+                                       : QByteArray::number(median(withKey.rawMs[i]), 'f', 2);
+            const QByteArray ratio = withKey.ratio[i].empty()
+                                         ? QByteArray("-")
+                                         : QByteArray::number(median(withKey.ratio[i]), 'f', 2);
+            std::printf("| %-44s | %10.2f | %9s | %6s | %10.2f |\n", name.constData(), ms,
+                        raw.constData(), ratio.constData(), plain > 0 ? ms / plain : 0.0);
+        }
+        std::printf("\nover plain: the program's time over its time on the database whose "
+                    "numbers are not sealed (at most 1.2 for these).\n");
     }
     // A record write with its change log rows beside the same write without them.
     const auto medianOf = [&](const QString& name) {
@@ -509,7 +566,8 @@ int main(int argc, char** argv) {
             int qtArgc = 1;
             QApplication app(qtArgc, argv);
             return runChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
-                            QByteArray(argv[4]).toInt());
+                            QByteArray(argv[4]).toInt(),
+                            argc >= 6 && QByteArray(argv[5]) == "--sealed");
         }
         QCoreApplication app(argc, argv);
         return runParent(QCoreApplication::arguments());

@@ -167,6 +167,22 @@ CREATE TABLE KeyRing (
 );
 CREATE UNIQUE INDEX KeyRingHolder ON KeyRing (Holder);
 
+-- Keyed hashes of each prefix of an employee's SS number, as on the file.
+CREATE TABLE SsnPrefix (
+    RecordNum bigint,
+    Hash      bigint
+);
+CREATE INDEX SsnPrefixHash ON SsnPrefix (Hash, RecordNum);
+CREATE INDEX SsnPrefixRecord ON SsnPrefix (RecordNum);
+CREATE FUNCTION ssnprefix_gone() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM ssnprefix WHERE recordnum = OLD.recordnum;
+    RETURN OLD;
+END
+$$;
+CREATE TRIGGER SsnPrefixGone AFTER DELETE ON Employee
+    FOR EACH ROW EXECUTE FUNCTION ssnprefix_gone();
+
 -- Who changed what, as on the file. It stays last, as there. The set-up script gives this table to the server's own
 -- administrator and lets the program's role only read and add rows; the trigger refuses a
 -- change or removal even to an owner.

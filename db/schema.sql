@@ -1,4 +1,4 @@
--- Vardeen database: the eight tables of VARDEEN.DB.
+-- Vardeen database: the tables of VARDEEN.DB.
 -- Names are matched without regard to letter case by SQLite, which the program relies on.
 -- Everything is text unless declared otherwise; an empty text is stored as NULL.
 -- Dates are kept as text: US "mm/dd/yyyy" and ISO "yyyy-mm-dd" (the ISO twins serve SQL).
@@ -157,6 +157,17 @@ CREATE TABLE KeyRing (
     Sealed     TEXT                     -- base64; NULL: no key yet, told at the next log-in
 );
 CREATE UNIQUE INDEX KeyRingHolder ON KeyRing (Holder);
+
+-- Keyed hashes of each prefix (1 to 9 digits) of an employee's SS number, for the prefix search
+-- of sealed numbers; written with the number, removed with the employee.
+CREATE TABLE SsnPrefix (
+    RecordNum INTEGER,
+    Hash      INTEGER
+);
+CREATE INDEX SsnPrefixHash ON SsnPrefix (Hash, RecordNum);
+CREATE INDEX SsnPrefixRecord ON SsnPrefix (RecordNum);
+CREATE TRIGGER SsnPrefixGone AFTER DELETE ON Employee
+BEGIN DELETE FROM SsnPrefix WHERE RecordNum = old.RecordNum; END;
 
 -- Who changed what: a row for each added record, changed field and removed record, written in
 -- the transaction of the change. Each row's hash covers the previous row's hash and its own

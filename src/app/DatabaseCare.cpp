@@ -5,6 +5,7 @@
 #include "store/DbError.h"
 #include "store/FileLocations.h"
 #include "store/PrivateFiles.h"
+#include "store/SealedSsn.h"
 #include "ui/ErrorGuard.h"
 #include "ui/Workspace.h"
 
@@ -185,6 +186,72 @@ void DatabaseCare::startDailyBackup(const QString& database) {
             finishDailyBackup();
     });
     m_backupThread->start();
+}
+
+void DatabaseCare::sealStoredNumbers() {
+    if (!m_ws)
+        return;
+    runGuarded(m_ws->messages, [this] {
+        const Account& account = m_ws->account();
+        Connection& connection = m_ws->connection;
+        if (!account.isAdministrator() || account.dataKey.isEmpty() || !connection.isOpen() ||
+            (!connection.isServer() && (!connection.writeRefusal().isEmpty() || isDamaged())))
+            return;
+        if (!SealedSsn::anyPlain(connection))
+            return;
+        // The daily backup's copy of the file must not run beside the rewrite.
+        finishDailyBackup();
+        const qint64 sealed = SealedSsn::sealPlainNumbers(connection, account.dataKey);
+        if (!connection.isServer())
+            SealedSsn::clearFreePages(connection);
+        // The write closed the lists, as every write does.
+        m_ws->reopenEmployeeLists();
+        if (connection.isServer()) {
+            m_ws->messages.inform(
+                QStringLiteral("The SS numbers stored on the server were encrypted (%1).")
+                    .arg(sealed));
+            return;
+        }
+        m_ws->messages.inform(
+            QStringLiteral("The SS numbers stored in %1 were encrypted (%2), and the file was "
+                           "rewritten without them.")
+                .arg(databaseName(fileInUse()), QString::number(sealed)));
+        sealBackups(fileInUse(), account.dataKey);
+    });
+}
+
+void DatabaseCare::sealBackups(const QString& database, const QByteArray& dataKey) {
+    const Backup::Folder folder = folderOf(database);
+    QStringList plain;
+    for (const QString& file : folder.files())
+        if (Backup::holdsPlainNumbers(file))
+            plain.append(file);
+    if (plain.isEmpty())
+        return;
+    const QString where = QDir::toNativeSeparators(folder.path());
+    if (!m_ws->messages.confirm(
+            QStringLiteral("Encrypt Backups"),
+            QStringLiteral("Backups in %1 taken before the SS numbers were encrypted hold them "
+                           "in plain form (%2). Encrypt the numbers in these backups too?")
+                .arg(where, QString::number(plain.size())))) {
+        m_ws->messages.inform(
+            QStringLiteral("The backups in %1 still hold SS numbers in plain form.").arg(where));
+        return;
+    }
+    QStringList failed;
+    for (const QString& file : plain) {
+        try {
+            Backup::sealNumbers(file, database, dataKey);
+        } catch (const DbError& e) {
+            failed.append(
+                QStringLiteral("%1: %2").arg(fileName(file), QString::fromUtf8(e.what())));
+        }
+    }
+    if (!failed.isEmpty())
+        throw DbError(QStringLiteral("These backups in %1 still hold SS numbers in plain form:\n%2")
+                          .arg(where, failed.join(QLatin1Char('\n'))));
+    m_ws->messages.inform(
+        QStringLiteral("The SS numbers in the backups in %1 are encrypted now.").arg(where));
 }
 
 void DatabaseCare::finishDailyBackup() {

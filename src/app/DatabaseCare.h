@@ -51,10 +51,15 @@ public:
     // Whether the program's own file may be written: its start check (waited for) found no
     // damage and no restore is due.
     bool ownFileWritable();
+    // An Administrator's session with the data key: SS numbers stored plain (an older database,
+    // another tool) are sealed in one transaction and the file rewritten without them; then the
+    // backups that still hold plain numbers are offered to be sealed too.
+    void sealStoredNumbers();
     // Whether the file in use is known to be damaged.
     bool isDamaged() const { return isDamaged(fileInUse()); }
 
 private:
+    void sealBackups(const QString& database, const QByteArray& dataKey);
     void backUpNow();
     void chooseAndRestore();
     void checkDatabase();

@@ -44,6 +44,8 @@ Vardeen::Vardeen(Environment environment, bool loadSettings)
     // Changes are recorded as the account logged in, and as the one that ended a lock.
     m_main->workspace().accountChanged.push_back(
         [this] { recordAs(m_main->workspace().account().user); });
+    // After the recorder: the sealing is entered in the change log as the account's.
+    m_main->workspace().accountChanged.push_back([this] { m_care->sealStoredNumbers(); });
     // A damaged file is not written, not even with a log-in's row.
     m_login->setLogInsRecorded([this] { return m_care->ownFileWritable(); });
     m_login->setOnLoggedIn([this] {

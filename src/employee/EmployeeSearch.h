@@ -16,7 +16,8 @@ inline constexpr int kKinds = 3;
 bool requestComplete(MessageSink& messages, bool kindChosen, const QString& term);
 
 // Sets the list's SQL and term for the kind's results: the employees whose searched column
-// begins with the term (LIKE's wildcards kept), in the order of that column's index.
+// begins with the term (LIKE's wildcards kept), in the order of that column's index; for the SS
+// number, those whose number begins with the term's digits, in record order.
 void setResults(Dataset& list, int kind, const QString& term);
 
 } // namespace EmployeeSearch

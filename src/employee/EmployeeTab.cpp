@@ -2,8 +2,10 @@
 
 #include "employee/EditTab.h"
 #include "employee/EmployeeSearch.h"
+#include "store/ChangeLog.h"
 #include "store/DateText.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SealedSsn.h"
 #include "ui/ChangeLogWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/ErrorGuard.h"
@@ -62,6 +64,22 @@ EmployeeTab::EmployeeTab(Workspace& workspace, QWidget* parent)
     : TabPage(workspace, QStringLiteral("Employee"), QStringLiteral("Employee"), parent) {
     buildDisplay();
     connectHandlers();
+    m_ws.accountChanged.push_back([this] { showNumberForAccount(); });
+}
+
+void EmployeeTab::showNumberForAccount() {
+    // The number was shown before the log-in, without the key and sight of the account now at
+    // the desk; a number the last account revealed is hidden again.
+    Label60->hide();
+    runGuarded(m_ws.messages, [this] {
+        const QString id = Label28->text();
+        if (id.isEmpty() || !m_ws.connection.isOpen())
+            return;
+        Dataset row(m_ws.connection, QStringLiteral("ShownNumber"));
+        readEmployeeById(row, id, IdMatch::Equal);
+        if (!row.isEmpty())
+            Label60->setText(row.field(QStringLiteral("SSNum")));
+    });
 }
 
 void EmployeeTab::buildDisplay() {
@@ -308,8 +326,22 @@ void EmployeeTab::connectHandlers() {
         Panel8->hide();
         Panel9->hide();
     });
-    connect(Hide_SS, &QToolButton::clicked, this,
-            [this] { Label60->setHidden(!Label60->isHidden()); });
+    connectGuarded(Hide_SS, &QToolButton::clicked, this, messages,
+                   [this](bool) { toggleNumber(); });
+}
+
+void EmployeeTab::toggleNumber() {
+    const QString shown = Label60->text();
+    // A full number is revealed only once its showing is in the change log.
+    if (Label60->isHidden() && m_ws.connection.ssnSight().full &&
+        SealedSsn::digitsOf(shown).size() > 4) {
+        ChangeRow row =
+            ChangeLog::event(QStringLiteral("SS number shown"),
+                             QStringLiteral("Employee (Label60)"), QStringLiteral("1 number"));
+        row.idNumber = Label28->text();
+        ChangeLog::recordEvent(m_ws.connection, std::move(row));
+    }
+    Label60->setHidden(!Label60->isHidden());
 }
 
 Dataset& EmployeeTab::employeeList() {

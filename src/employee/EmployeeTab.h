@@ -80,6 +80,10 @@ signals:
     void shutdownRequested();
 
 private:
+    // "Show SS#": shows or hides the number; a full one shown is entered in the change log.
+    void toggleNumber();
+    // Shows the number of the employee shown as the account logged in may see it.
+    void showNumberForAccount();
     // The shown employee's changes, in a window of their own.
     void showChangeLog();
     void buildDisplay();

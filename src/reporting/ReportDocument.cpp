@@ -1,6 +1,7 @@
 #include "reporting/ReportDocument.h"
 
 #include "reporting/ReportError.h"
+#include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/RowCursor.h"
 
@@ -208,6 +209,13 @@ void ReportDocument::beginPageRun(int first) const {
 
 void ReportDocument::endPageRun() const {
     m_run.reset();
+}
+
+int ReportDocument::fullNumbers() const {
+    const int column = m_query.fieldIndex(QLatin1String(SealedSsn::kColumn));
+    return column >= 0 && m_fieldColumns.contains(column) && m_query.connection().ssnSight().full
+               ? rowCount()
+               : 0;
 }
 
 Connection* ReportDocument::connection() const {

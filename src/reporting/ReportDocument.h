@@ -43,6 +43,7 @@ public:
     void beginPageRun(int first) const override;
     void endPageRun() const override;
     Connection* connection() const override;
+    int fullNumbers() const override;
     ~ReportDocument() override;
 
 private:

@@ -70,7 +70,11 @@ void recordOutput(const PagedReport& report, const QString& action, int pages) {
                 action, report.title(),
                 (pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages)) +
                     (report.rowCount() == 1 ? QStringLiteral(", 1 row")
-                                            : QStringLiteral(", %1 rows").arg(report.rowCount()))));
+                                            : QStringLiteral(", %1 rows").arg(report.rowCount())) +
+                    (report.fullNumbers() == 1 ? QStringLiteral(", 1 SS number in full")
+                     : report.fullNumbers() > 1
+                         ? QStringLiteral(", %1 SS numbers in full").arg(report.fullNumbers())
+                         : QString())));
     } catch (const std::exception& e) {
         throw ReportError(
             QStringLiteral("The report was %1, but it could not be entered in the change log: %2")

@@ -1,9 +1,11 @@
 #include "store/Backup.h"
 
+#include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/PrivateFiles.h"
 #include "store/Schema.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SealedSsn.h"
 #include "store/SqliteStatement.h"
 
 #include <QDir>
@@ -242,6 +244,59 @@ QString Folder::newestSound() const {
         if (check(file, false).ok)
             return file;
     return {};
+}
+
+bool holdsPlainNumbers(const QString& path) {
+    const Handle file(path, kReadOnly);
+    SqliteStatement probe;
+    // A file without the table holds no numbers.
+    if (probe.prepare(file.db(),
+                      QByteArrayLiteral("SELECT 1 FROM Employee WHERE SSNum IS NOT NULL AND SSNum "
+                                        "NOT LIKE 'ssn1:%' LIMIT 1")) != SQLITE_OK)
+        return false;
+    return probe.next();
+}
+
+void sealNumbers(const QString& backup, const QString& database, const QByteArray& dataKey) {
+    Connection file(Connection::Mode::Implicit);
+    file.setDatabasePath(backup);
+    file.open();
+    if (SchemaUpgrade::run(file) == SchemaUpgrade::Outcome::NotMade)
+        throw DbError(QStringLiteral("The backup %1 cannot be written.")
+                          .arg(QDir::toNativeSeparators(backup)));
+    SqliteStatement attach(file.handle(), QByteArrayLiteral("ATTACH DATABASE ? AS live"));
+    attach.text(1, database.toUtf8());
+    attach.run();
+    attach = SqliteStatement();
+    file.writeTransaction([&] {
+        SealedSsn::sealPlainNumbers(file, dataKey);
+        const QString ring = QString::fromLatin1(kKeyRingTable);
+        SqliteStatement live(file.handle(),
+                             QByteArrayLiteral("SELECT sql FROM live.sqlite_master WHERE type = "
+                                               "'table' AND name = ? COLLATE NOCASE"));
+        live.text(1, ring.toUtf8());
+        if (!live.next())
+            return;
+        const QString create = live.textAt(0);
+        live = SqliteStatement();
+        SqliteStatement own(file.handle(),
+                            QByteArrayLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
+                                              "'table' AND name = ? COLLATE NOCASE"));
+        own.text(1, ring.toUtf8());
+        const bool present = own.next();
+        own = SqliteStatement();
+        if (!present)
+            file.check(sqlite3_exec(file.handle(), create.toUtf8().constData(), nullptr, nullptr,
+                                    nullptr));
+        const QByteArray copy = QStringLiteral("DELETE FROM main.%1; INSERT INTO main.%1 SELECT * "
+                                               "FROM live.%1")
+                                    .arg(ring)
+                                    .toUtf8();
+        file.check(sqlite3_exec(file.handle(), copy.constData(), nullptr, nullptr, nullptr));
+    });
+    file.check(sqlite3_exec(file.handle(), "DETACH DATABASE live", nullptr, nullptr, nullptr));
+    SealedSsn::clearFreePages(file);
+    file.close();
 }
 
 } // namespace Backup

@@ -36,6 +36,15 @@ QString restoreProblem(const QString& path);
 // open). Leaves no write-ahead log behind. Throws DbError.
 void restore(const QString& backup, const QString& target);
 
+// The table of the wrapped data keys; a backup whose numbers are sealed holds the database's
+// rows of it, so that it is readable once restored.
+inline constexpr char kKeyRingTable[] = "KeyRing";
+// Whether the file holds an SS number that is not sealed.
+bool holdsPlainNumbers(const QString& path);
+// Seals the backup's plain SS numbers with the key, copies the key ring of the database into
+// it, and rewrites it so that no plain number is left in a free page. Throws DbError.
+void sealNumbers(const QString& backup, const QString& database, const QByteArray& dataKey);
+
 // The automatic backups of one database: a folder of their own (FileLocations::backupsFolder),
 // one file per backup named by its moment, e.g. VARDEEN-2026-12-16-173005.DB.
 class Folder {

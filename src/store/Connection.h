@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ChangeLog.h"
+#include "store/SealedSsn.h"
 #include "store/Settings.h"
 
 #include <QHash>
@@ -54,6 +55,11 @@ public:
         m_recorder = std::move(recorder);
     }
     const ChangeLog::Recorder* recorder() const { return m_recorder ? &*m_recorder : nullptr; }
+
+    // The data key and sight of the account working through this connection: every SS number
+    // a dataset reads is shown so, and every one it writes is sealed with the key.
+    void setSsnSight(SealedSsn::Sight sight) { m_ssnSight = std::move(sight); }
+    const SealedSsn::Sight& ssnSight() const { return m_ssnSight; }
 
     // The change log's last row as the running write transaction left it, so a transaction
     // reads it from the table once (ChangeLog::append); forgotten whenever no write runs.
@@ -145,6 +151,7 @@ private:
     // By file (FileLocations::identity).
     QHash<QString, QString> m_writeRefusals;
     std::optional<ChangeLog::Recorder> m_recorder;
+    SealedSsn::Sight m_ssnSight;
     std::optional<LogTail> m_logTail;
     std::map<QByteArray, std::unique_ptr<SqliteStatement>> m_kept;
 };

@@ -5,6 +5,7 @@
 #include "store/DbError.h"
 #include "store/RowPacking.h"
 #include "store/RowSource.h"
+#include "store/SealedSsn.h"
 
 #include <algorithm>
 
@@ -34,6 +35,55 @@ bool writesColumn(const PendingChanges::Change& change, int column) {
         return !v.isNull();
     const QVariant& original = change.original[column];
     return v != original || v.isNull() != original.isNull();
+}
+
+// The record number of the row a number was read with, when the query has it.
+std::optional<qint64> recordNumber(const QVariant& value) {
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return !value.isNull() && ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// A stream that shows the SS number column as the dataset's cells do, so an export or a
+// printed report never holds more than the account may see.
+class ShownNumbers final : public RowStream {
+public:
+    ShownNumbers(std::unique_ptr<RowStream> stream, int ssnColumn, int recordColumn,
+                 SealedSsn::Sight sight)
+        : m_stream(std::move(stream))
+        , m_ssn(ssnColumn)
+        , m_record(recordColumn)
+        , m_sight(std::move(sight)) {}
+
+    int columnCount() const override { return m_stream->columnCount(); }
+    QString columnName(int column) const override { return m_stream->columnName(column); }
+    bool next() override { return m_stream->next(); }
+    QByteArrayView utf8(int column, QByteArray& scratch) const override {
+        const QByteArrayView raw = m_stream->utf8(column, scratch);
+        if (column != m_ssn || raw.isEmpty())
+            return raw;
+        const QString stored = QString::fromUtf8(raw);
+        std::optional<qint64> record;
+        if (m_record >= 0) {
+            QByteArray recordScratch;
+            record = recordNumber(QString::fromUtf8(m_stream->utf8(m_record, recordScratch)));
+        }
+        scratch = SealedSsn::shown(m_sight, stored, record).toUtf8();
+        return scratch;
+    }
+
+private:
+    std::unique_ptr<RowStream> m_stream;
+    int m_ssn;
+    int m_record;
+    SealedSsn::Sight m_sight;
+};
+
+int columnNamed(const RowStream& stream, const QString& name) {
+    for (int column = 0; column < stream.columnCount(); ++column)
+        if (stream.columnName(column).compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
 }
 
 } // namespace
@@ -83,6 +133,8 @@ void Dataset::open() {
         m_columns = std::move(columns.names);
         m_columnIndex = std::move(columns.index);
         m_table = std::move(columns.table);
+        m_ssnColumn = fieldIndex(QLatin1String(SealedSsn::kColumn));
+        m_recordColumn = fieldIndex(QStringLiteral("RecordNum"));
     } catch (...) {
         m_source.reset();
         throw;
@@ -109,7 +161,12 @@ void Dataset::showFirstRow() {
 }
 
 std::unique_ptr<RowStream> Dataset::rowStream() {
-    return RowSource::of(*this, m_params)->stream(m_sql);
+    std::unique_ptr<RowStream> stream = RowSource::of(*this, m_params)->stream(m_sql);
+    const int ssn = columnNamed(*stream, QLatin1String(SealedSsn::kColumn));
+    if (ssn < 0)
+        return stream;
+    const int record = columnNamed(*stream, QStringLiteral("RecordNum"));
+    return std::make_unique<ShownNumbers>(std::move(stream), ssn, record, connection().ssnSight());
 }
 
 void Dataset::suspend() {
@@ -125,6 +182,7 @@ void Dataset::close() {
     m_columns.clear();
     m_columnIndex.clear();
     m_table.clear();
+    m_ssnColumn = m_recordColumn = -1;
     m_current = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
@@ -276,7 +334,8 @@ QVariant Dataset::value(const QString& name) const {
     requireOpen();
     const int column = requireField(name);
     if (m_state == State::Edit || m_state == State::Insert)
-        return m_buffer.value(column);
+        return column == m_ssnColumn ? shownNumber(m_buffer.value(column), -1)
+                                     : m_buffer.value(column);
     if (m_current < 0)
         return QVariant();
     return cell(m_current, column);
@@ -302,6 +361,22 @@ QByteArray Dataset::packedRow(int row) const {
 }
 
 QVariant Dataset::cell(int row, int column) const {
+    const QVariant stored = storedCell(row, column);
+    return column == m_ssnColumn ? shownNumber(stored, row) : stored;
+}
+
+QVariant Dataset::shownNumber(const QVariant& stored, int row) const {
+    if (stored.isNull())
+        return stored;
+    std::optional<qint64> record;
+    if (m_recordColumn >= 0)
+        record = recordNumber(row < 0 ? m_buffer.value(m_recordColumn)
+                                      : storedCell(row, m_recordColumn));
+    return SealedSsn::shown(m_connection ? m_connection->ssnSight() : SealedSsn::Sight(),
+                            stored.toString(), record);
+}
+
+QVariant Dataset::storedCell(int row, int column) const {
     if (const PendingChanges::Change* change = m_pending.find(row))
         return change->values.value(column);
     // The rows kept are read in place: this is the path of every cell a list shows.
@@ -348,7 +423,8 @@ void Dataset::editAsShown(const ShownRow& shown) {
     edit();
     for (int column = 0; column < m_columns.size(); ++column) {
         const auto value = shown.constFind(m_columns[column].toLower());
-        if (value == shown.constEnd())
+        // A number is shown decoded or masked, never as stored: the row's stored one stays.
+        if (value == shown.constEnd() || column == m_ssnColumn)
             continue;
         m_buffer[column] = value.value();
         m_readValues[column] = value.value();
@@ -379,7 +455,20 @@ void Dataset::append() {
 void Dataset::setField(const QString& name, const QVariant& value) {
     if (m_state != State::Edit && m_state != State::Insert)
         throw DbError(QStringLiteral("Not in insert or edit mode"));
-    m_buffer[requireField(name)] = storedForm(value);
+    const int column = requireField(name);
+    if (column == m_ssnColumn && m_state == State::Edit) {
+        // The number as shown assigned back is no change: the stored form stays, and a masked
+        // form is never written.
+        try {
+            if (value.toString() == shownNumber(m_readValues.value(column), -1).toString()) {
+                m_buffer[column] = m_readValues.value(column);
+                return;
+            }
+        } catch (const DbError&) {
+            // A number that cannot be read may be replaced.
+        }
+    }
+    m_buffer[column] = storedForm(value);
 }
 
 void Dataset::post() {
@@ -487,9 +576,11 @@ qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) 
     QVector<QVariant> values;
     QStringList guards;
     QVector<QVariant> originals;
+    const std::optional<std::pair<qint64, QString>> number =
+        sealNumber(change, rowid, names, values, guards, originals, guard);
     for (int column = 0; column < m_columns.size(); ++column) {
         const QVariant& v = change.values[column];
-        if (writesColumn(change, column)) {
+        if (column != m_ssnColumn && writesColumn(change, column)) {
             names.append(quoted(m_columns[column]));
             values.append(v);
             if (!change.inserted) {
@@ -506,7 +597,11 @@ qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) 
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(quoted(m_table), names.join(QLatin1Char(',')),
                            QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        return m_source->insert(insert, values);
+        const qint64 key = m_source->insert(insert, values);
+        if (number)
+            SealedSsn::writePrefixes(connection(), number->first, connection().ssnSight().key,
+                                     number->second);
+        return key;
     }
     if (!names.isEmpty()) {
         values.append(QVariant(rowid));
@@ -516,7 +611,65 @@ qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) 
                                  guards.join(QStringLiteral(" AND "))),
                         values, true);
     }
+    if (number)
+        SealedSsn::writePrefixes(connection(), number->first, connection().ssnSight().key,
+                                 number->second);
     return 0;
+}
+
+std::optional<std::pair<qint64, QString>>
+Dataset::sealNumber(const PendingChanges::Change& change, qint64 rowid, QStringList& names,
+                    QVector<QVariant>& values, QStringList& guards, QVector<QVariant>& originals,
+                    const QString& guard) {
+    const int column = m_ssnColumn;
+    if (column < 0)
+        return std::nullopt;
+    const SealedSsn::Sight& sight = connection().ssnSight();
+    const bool employee = ChangeLog::tableName(m_table) == QLatin1String("Employee");
+    const bool writes = writesColumn(change, column);
+    const QVariant& stored = change.original.value(column);
+    // A plain number the change leaves alone is sealed with it; the guard still names what
+    // was read, so a number changed meanwhile is not overwritten.
+    const bool reseal = !writes && !change.inserted && employee && sight.holdsKey() &&
+                        !stored.isNull() && !SealedSsn::isSealed(stored.toString());
+    if (!writes && !reseal)
+        return std::nullopt;
+    const QVariant plain = writes ? change.values[column] : stored;
+    QVariant bound = plain;
+    std::optional<std::pair<qint64, QString>> number;
+    if (employee && sight.holdsKey() && !plain.isNull() && !SealedSsn::isSealed(plain.toString())) {
+        // A new row whose record number the file gives itself is stored plain, to be sealed at
+        // its next write.
+        if (const std::optional<qint64> record = recordNumOf(change, rowid)) {
+            bound = SealedSsn::seal(sight.key, plain.toString(), *record);
+            number.emplace(*record, plain.toString());
+        }
+    } else if (employee && writes && !change.inserted) {
+        // The number went, or was written plain: its old prefixes must not find the record.
+        if (const std::optional<qint64> record = recordNumOf(change, rowid))
+            number.emplace(*record, QString());
+    }
+    names.append(quoted(m_columns[column]));
+    values.append(bound);
+    if (!change.inserted) {
+        guards.append(quoted(m_columns[column]) + guard);
+        originals.append(stored);
+    }
+    return number;
+}
+
+std::optional<qint64> Dataset::recordNumOf(const PendingChanges::Change& change, qint64 rowid) {
+    if (m_recordColumn >= 0)
+        if (const std::optional<qint64> record = recordNumber(change.values[m_recordColumn]))
+            return record;
+    if (rowid <= 0)
+        return std::nullopt;
+    Dataset stored(connection(), QStringLiteral("SealedNumberRecord"));
+    stored.setSql(
+        QStringLiteral("SELECT RecordNum FROM %1 WHERE rowid = :key").arg(quoted(m_table)));
+    stored.setParam(QStringLiteral("key"), rowid);
+    stored.open();
+    return recordNumber(stored.value(QStringLiteral("RecordNum")));
 }
 
 QString Dataset::storedEmployee(qint64 rowid) {

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "store/PendingChanges.h"
 #include "store/RowCache.h"
@@ -149,6 +150,18 @@ signals:
 private:
     int rowCount() const { return m_rows.rowCount(); }
     QVariant cell(int row, int column) const;
+    QVariant storedCell(int row, int column) const;
+    // An SS number as the connection's sight shows it; throws DbError when a sealed one does
+    // not open. `row` names the row it belongs to (-1: the row in edit).
+    QVariant shownNumber(const QVariant& stored, int row) const;
+    // For a write of Employee: the SS number column sealed before it is bound, and a plain one
+    // the change leaves alone sealed in the same UPDATE. Gives the record number and the plain
+    // number written, whose prefix rows follow the write (an empty number: none).
+    std::optional<std::pair<qint64, QString>>
+    sealNumber(const PendingChanges::Change& change, qint64 rowid, QStringList& names,
+               QVector<QVariant>& values, QStringList& guards, QVector<QVariant>& originals,
+               const QString& guard);
+    std::optional<qint64> recordNumOf(const PendingChanges::Change& change, qint64 rowid);
     QVector<QVariant> rowValues(int row) const;
     // The packed cells of a row as stored: a fetched row of an unkeyed query, or a keyed row
     // decoded from the statement or read again by its rowid.
@@ -177,6 +190,9 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_columnIndex; // lower-case name to column
     QString m_table;
+    // The SS number column and the record number column; -1 when the query has none.
+    int m_ssnColumn = -1;
+    int m_recordColumn = -1;
 
     // The file's or the server's side of the query, chosen at open; null while closed.
     std::unique_ptr<RowSource> m_source;

@@ -19,6 +19,8 @@ class RowStream {
 public:
     virtual ~RowStream() = default;
     virtual int columnCount() const = 0;
+    // The name a column has in the dataset's query.
+    virtual QString columnName(int column) const = 0;
     // Steps to the next row; false after the last. Throws DbError.
     virtual bool next() = 0;
     // A cell of the current row as UTF-8, the text the dataset's value of it gives (NULL as

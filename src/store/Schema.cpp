@@ -242,6 +242,12 @@ qint64 Schema::importFile(const ServerSettings& server, const QString& path) {
                                                  "'table' AND name = 'ChangeLog' COLLATE NOCASE"));
         if (hasLog.next())
             copied += copyTable(file.handle(), link, QStringLiteral("ChangeLog"));
+        // The prefix hashes go with the sealed numbers they find; a file from before has none.
+        SqliteStatement hasPrefixes(
+            file.handle(), QByteArrayLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                             "AND name = 'SsnPrefix' COLLATE NOCASE"));
+        if (hasPrefixes.next())
+            copied += copyTable(file.handle(), link, QStringLiteral("SsnPrefix"));
         link.exec(QByteArrayLiteral("COMMIT"));
     } catch (...) {
         rollback(link);

@@ -8,11 +8,24 @@
 
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 constexpr char kChangeLogStart[] = "CREATE TABLE ChangeLog";
 constexpr char kKeyRingStart[] = "CREATE TABLE KeyRing";
+constexpr char kSsnPrefixStart[] = "CREATE TABLE SsnPrefix";
+
+// A table's part of the schema text: from its CREATE TABLE to the blank line that ends its
+// indexes and triggers.
+QByteArray blockOf(bool server, const char* start, const char* what) {
+    const QByteArray schema(server ? Schema::kServerSql : Schema::kSql);
+    const qsizetype from = schema.indexOf(start);
+    const qsizetype end = schema.indexOf("\n\n", from);
+    if (from < 0 || end < 0)
+        throw std::logic_error(std::string("the schema text holds no ") + what);
+    return schema.mid(from, end - from);
+}
 
 // Whether the file's schema reads the columns; a statement that names a missing one fails to
 // prepare. (pragma_table_info would be refused while the file's writes are.)
@@ -59,6 +72,8 @@ void addWhatIsMissing(Connection& connection) {
         execScript(connection, SchemaUpgrade::keyRingSql(connection.isServer()));
     if (!shape.changeLog)
         execScript(connection, SchemaUpgrade::changeLogSql(connection.isServer()));
+    if (!shape.ssnPrefix)
+        execScript(connection, SchemaUpgrade::ssnPrefixSql(connection.isServer()));
 }
 
 } // namespace
@@ -74,12 +89,11 @@ QByteArray changeLogSql(bool server) {
 }
 
 QByteArray keyRingSql(bool server) {
-    const QByteArray schema(server ? Schema::kServerSql : Schema::kSql);
-    const qsizetype start = schema.indexOf(kKeyRingStart);
-    const qsizetype end = schema.indexOf(kChangeLogStart);
-    if (start < 0 || end < start)
-        throw std::logic_error("the schema text holds no key ring before the change log");
-    return schema.mid(start, end - start);
+    return blockOf(server, kKeyRingStart, "key ring");
+}
+
+QByteArray ssnPrefixSql(bool server) {
+    return blockOf(server, kSsnPrefixStart, "prefix hashes");
 }
 
 Shape shapeOf(Connection& connection) {
@@ -88,12 +102,14 @@ Shape shapeOf(Connection& connection) {
         shape.roles = fileHas(connection, "SELECT Role, SeesSSN FROM Setup");
         shape.keyRing = fileHas(connection, "SELECT Holder, Sealed FROM KeyRing");
         shape.changeLog = fileHas(connection, "SELECT Seq FROM ChangeLog");
+        shape.ssnPrefix = fileHas(connection, "SELECT Hash FROM SsnPrefix");
         return shape;
     }
     const QStringList setup = serverColumns(connection, QStringLiteral("setup"));
     shape.roles = setup.contains(QLatin1String("role")) && setup.contains(QLatin1String("seesssn"));
     shape.keyRing = !serverColumns(connection, QStringLiteral("keyring")).isEmpty();
     shape.changeLog = !serverColumns(connection, QStringLiteral("changelog")).isEmpty();
+    shape.ssnPrefix = !serverColumns(connection, QStringLiteral("ssnprefix")).isEmpty();
     return shape;
 }
 
@@ -119,7 +135,8 @@ bool addsColumn(const QString& table, const QString& column) {
 
 bool addsTable(const QString& table) {
     return table.compare(QLatin1String("ChangeLog"), Qt::CaseInsensitive) == 0 ||
-           table.compare(QLatin1String("KeyRing"), Qt::CaseInsensitive) == 0;
+           table.compare(QLatin1String("KeyRing"), Qt::CaseInsensitive) == 0 ||
+           table.compare(QLatin1String("SsnPrefix"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace SchemaUpgrade

@@ -6,16 +6,18 @@
 class Connection;
 
 // What a database made by an older program lacks, and adding it. An older database has Setup
-// without Role and SeesSSN, no KeyRing and no ChangeLog; the upgrade adds them in one
-// transaction and makes every existing account an Administrator who sees SS numbers, so it works
-// as before. The key ring itself is made at an Administrator's first log-in (it needs a password).
+// without Role and SeesSSN, no KeyRing, no SsnPrefix and no ChangeLog; the upgrade adds them in
+// one transaction and makes every existing account an Administrator who sees SS numbers, so it
+// works as before. The key ring itself is made at an Administrator's first log-in (it needs a
+// password).
 namespace SchemaUpgrade {
 
 struct Shape {
     bool roles = false;     // Setup holds Role and SeesSSN
     bool keyRing = false;   // the KeyRing table exists
     bool changeLog = false; // the ChangeLog table exists
-    bool current() const { return roles && keyRing && changeLog; }
+    bool ssnPrefix = false; // the SsnPrefix table exists
+    bool current() const { return roles && keyRing && changeLog && ssnPrefix; }
 };
 
 // What the database the connection is open on holds, as its current transaction sees it.
@@ -35,7 +37,9 @@ bool addsTable(const QString& table);
 
 // The change log's part of the schema text of the engine: from its CREATE TABLE to the end.
 QByteArray changeLogSql(bool server);
-// The key ring's part: from its CREATE TABLE to the change log's.
+// The key ring's part: its table and index.
 QByteArray keyRingSql(bool server);
+// The prefix hashes' part of the schema text of the engine: its table, indexes and trigger.
+QByteArray ssnPrefixSql(bool server);
 
 } // namespace SchemaUpgrade

@@ -128,9 +128,11 @@ public:
         m_at = -1;
         RowSource::Columns columns;
         takeColumns(m_rows, 0, shownSql, m_columns, columns);
+        m_names = columns.names;
     }
 
     int columnCount() const override { return int(m_columns.size()); }
+    QString columnName(int column) const override { return m_names.value(column); }
 
     bool next() override {
         if (++m_at < m_rows.rows())
@@ -173,6 +175,7 @@ private:
     bool m_more = true;
     // The result column behind each column the dataset shows.
     std::vector<int> m_columns;
+    QStringList m_names;
 };
 
 } // namespace

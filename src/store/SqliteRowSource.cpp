@@ -81,6 +81,9 @@ public:
         , m_columns(sqlite3_column_count(m_stmt.get()) - first) {}
 
     int columnCount() const override { return m_columns; }
+    QString columnName(int column) const override {
+        return QString::fromUtf8(sqlite3_column_name(m_stmt.get(), m_first + column));
+    }
     bool next() override { return m_stmt.next(); }
 
     QByteArrayView utf8(int column, QByteArray& scratch) const override {

@@ -34,6 +34,11 @@ const QString kPendingChanges =
     QStringLiteral("This list has changes that are not written yet. Write or cancel them, then "
                    "export the list.");
 
+// A cell that shows more of an SS number than a masked one's last four digits.
+bool isFullNumber(QByteArrayView cell) {
+    return std::count_if(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; }) > 4;
+}
+
 } // namespace
 
 GridExport::GridExport(DataGrid* grid, FileChooser& files, MessageSink& messages)
@@ -121,18 +126,22 @@ void GridExport::copy() {
     std::sort(rows.begin(), rows.end());
     const QList<int> columns = shownColumns();
     QByteArray text = headerLine(columns, '\t');
+    const int numbers = fullNumbersColumn(columns);
+    qsizetype fullNumbers = 0;
     for (int row : rows) {
         text.append('\n');
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 text.append('\t');
-            appendDelimitedField(text, model->index(row, columns[i]).data().toString().toUtf8(),
-                                 '\t');
+            const QString cell = model->index(row, columns[i]).data().toString();
+            if (columns[i] == numbers && isFullNumber(cell.toUtf8()))
+                ++fullNumbers;
+            appendDelimitedField(text, cell.toUtf8(), '\t');
         }
     }
     text.append('\n');
     QApplication::clipboard()->setText(QString::fromUtf8(text));
-    record(QStringLiteral("copied"), rows.size());
+    record(QStringLiteral("copied"), rows.size(), fullNumbers);
 }
 
 QString GridExport::listName() const {
@@ -146,15 +155,24 @@ QString GridExport::listName() const {
                              : QStringLiteral("%1 (%2)").arg(caption, m_grid->objectName());
 }
 
-void GridExport::record(const QString& action, qsizetype rows) {
+int GridExport::fullNumbersColumn(const QList<int>& columns) const {
+    Dataset* list = m_grid->dataset();
+    if (!list || !list->connection().ssnSight().full)
+        return -1;
+    const int column = list->fieldIndex(QLatin1String(SealedSsn::kColumn));
+    return columns.contains(column) ? column : -1;
+}
+
+void GridExport::record(const QString& action, qsizetype rows, qsizetype fullNumbers) {
     Dataset* list = m_grid->dataset();
     if (!list)
         return;
+    QString detail = rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+    if (fullNumbers > 0)
+        detail += fullNumbers == 1 ? QStringLiteral(", 1 SS number in full")
+                                   : QStringLiteral(", %1 SS numbers in full").arg(fullNumbers);
     try {
-        ChangeLog::recordEvent(list->connection(),
-                               ChangeLog::event(action, listName(),
-                                                (rows == 1 ? QStringLiteral("1 row")
-                                                           : QStringLiteral("%1 rows").arg(rows))));
+        ChangeLog::recordEvent(list->connection(), ChangeLog::event(action, listName(), detail));
     } catch (const std::exception& e) {
         // The rows are out already; the clerk is told that the log lacks them.
         m_messages.error(
@@ -188,11 +206,12 @@ void GridExport::exportCsv() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     int rowsWritten = 0;
-    if (writeCsv(path, rowsWritten))
-        record(QStringLiteral("exported"), rowsWritten);
+    int fullNumbers = 0;
+    if (writeCsv(path, rowsWritten, fullNumbers))
+        record(QStringLiteral("exported"), rowsWritten, fullNumbers);
 }
 
-bool GridExport::writeCsv(const QString& path, int& rowsWritten) {
+bool GridExport::writeCsv(const QString& path, int& rowsWritten, int& fullNumbers) {
     const QString shown = QDir::toNativeSeparators(path);
     // Written beside the file and put in its place only when complete, so a cancelled or
     // failed export leaves what was there before.
@@ -214,11 +233,15 @@ bool GridExport::writeCsv(const QString& path, int& rowsWritten) {
                           QStringLiteral("Rows written: %1"), kProgressFrom);
     QByteArray scratch;
     int done = 0;
+    const int numbers = fullNumbersColumn(columns);
     while (cursor.next()) {
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 out.append(',');
-            appendDelimitedField(out, cursor.utf8(columns[i], scratch), ',');
+            const QByteArrayView cell = cursor.utf8(columns[i], scratch);
+            if (columns[i] == numbers && isFullNumber(cell))
+                ++fullNumbers;
+            appendDelimitedField(out, cell, ',');
         }
         out.append("\r\n");
         if (out.size() >= kChunk) {

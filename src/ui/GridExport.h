@@ -37,11 +37,14 @@ private:
     void exportCsv();
     // Writes the list to path, replacing the file only when every row is written. False when
     // the clerk cancelled or it failed.
-    bool writeCsv(const QString& path, int& rowsWritten);
+    bool writeCsv(const QString& path, int& rowsWritten, int& fullNumbers);
+    // The shown column of SS numbers when the account sees them in full, else -1.
+    int fullNumbersColumn(const QList<int>& columns) const;
     // The tab's caption or the window's title, and the grid's name.
     QString listName() const;
     // Enters the copy or export in the change log of the list's connection.
-    void record(const QString& action, qsizetype rows);
+    // The change log's line of the list let out; how many full SS numbers it held, if any.
+    void record(const QString& action, qsizetype rows, qsizetype fullNumbers);
 
     DataGrid* m_grid;
     FileChooser& m_files;

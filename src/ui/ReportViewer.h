@@ -36,6 +36,9 @@ public:
     // The connection its rows come from, where printing it is entered in the change log; none
     // for a report read from no database.
     virtual Connection* connection() const { return nullptr; }
+    // How many SS numbers it prints in full (one per row of a report with that field, when the
+    // account sees them so).
+    virtual int fullNumbers() const { return 0; }
 };
 
 // Shows a filled report; the program opens its preview window and returns when it is closed.

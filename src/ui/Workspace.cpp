@@ -34,6 +34,7 @@ void Workspace::reopenEmployeeLists() {
 
 void Workspace::setAccount(const Account& account) {
     m_account = account;
+    connection.setSsnSight(SealedSsn::Sight{account.dataKey, account.seesSsn});
     for (const auto& step : accountChanged)
         step();
 }

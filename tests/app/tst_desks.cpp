@@ -10,6 +10,7 @@
 #include "store/KeyRing.h"
 #include "store/PasswordHash.h"
 #include "store/Schema.h"
+#include "store/SealedSsn.h"
 #include "store/ServerLink.h"
 #include "support/TestProgram.h"
 #include "ui/DataGrid.h"
@@ -266,7 +267,10 @@ void DesksTest::importKeepsEveryRow() {
     target.exec(QStringLiteral("DROP FUNCTION next_employee_number"));
     target.exec(QStringLiteral("DROP FUNCTION next_attendance_number"));
     target.exec(QStringLiteral("DROP FUNCTION changelog_keep"));
-    // A log written on the file arrives whole, its chain unbroken.
+    target.exec(QStringLiteral("DROP TABLE SsnPrefix"));
+    target.exec(QStringLiteral("DROP FUNCTION ssnprefix_gone"));
+    // A log written on the file arrives whole, its chain unbroken; sealed numbers arrive with
+    // their prefix hashes.
     {
         Connection file(Connection::Mode::Implicit);
         file.setDatabasePath(source.databasePath());
@@ -297,6 +301,7 @@ void DesksTest::importKeepsEveryRow() {
                                           QStringLiteral("Raymond")),
                        ChangeLog::removed(QStringLiteral("Employee"), 2, QStringLiteral("E2"))});
         });
+        QVERIFY(SealedSsn::sealPlainNumbers(file, QByteArray(32, 'k')) > 0);
     }
     const qint64 copied = Schema::importFile(target.server(), source.databasePath());
     QVERIFY(copied > 60);
@@ -324,6 +329,15 @@ void DesksTest::importKeepsEveryRow() {
         fromFile.last();
         compared += fromFile.isEmpty() ? 0 : fromFile.fetchedRowCount();
     }
+    const auto prefixes = [](Connection& connection) {
+        Dataset count(connection, QStringLiteral("prefixes"));
+        count.setSql(QStringLiteral("SELECT count(*) FROM SsnPrefix"));
+        count.open();
+        return count.valueAt(0, 0).toLongLong();
+    };
+    QVERIFY(prefixes(file) > 0);
+    QCOMPARE(prefixes(server), prefixes(file));
+    compared += prefixes(file);
     QCOMPARE(compared, copied);
     QVERIFY(!ChangeLog::verify(server).firstBreak);
     // Every account reads the file's key on the server; an account added there gets a row of

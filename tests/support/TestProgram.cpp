@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/DateText.h"
+#include "store/KeyRing.h"
 #include "store/PasswordHash.h"
 #include "store/Schema.h"
 #include "store/ServerLink.h"
@@ -11,6 +12,7 @@
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "ui/PageControl.h"
+#include "ui/Workspace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,11 +164,25 @@ void TestProgram::createDatabase(const QString& user, const QString& password) {
     recoveryKey = ring.recoveryKey;
 }
 
-void TestProgram::addAccount(const QString& user, const QString& role, const QString& realName) {
+void TestProgram::addAccount(const QString& user, const QString& role, const QString& realName,
+                             bool seesSsn) {
+    const QString password = user + QStringLiteral("-pw");
     exec(QStringLiteral("INSERT INTO Setup (UserID, RealName, UserName, UserPass, Role, SeesSSN) "
-                        "VALUES (?, ?, ?, ?, ?, 0)"),
+                        "VALUES (?, ?, ?, ?, ?, ?)"),
          {QStringLiteral("9"), realName.isEmpty() ? user : realName, user,
-          PasswordHash::hash(user + QStringLiteral("-pw"), 1000), role});
+          PasswordHash::hash(password, 1000), role, seesSsn ? 1 : 0});
+    if (dataKey.isEmpty())
+        return;
+    // The key wrapped for it, as "ADD NEW" does.
+    const qint64 holder =
+        scalar(onServer() ? QStringLiteral("SELECT rowkey FROM Setup WHERE UserName = ?")
+                          : QStringLiteral("SELECT rowid FROM Setup WHERE UserName = ?"),
+               {user})
+            .toLongLong();
+    const KeyRing::Row row = KeyRing::wrap(holder, dataKey, KeyRing::wrappingFor(password, 1000));
+    exec(QStringLiteral(
+             "INSERT INTO KeyRing (Holder, Salt, Iterations, Sealed) VALUES (?, ?, ?, ?)"),
+         {row.holder, row.salt, row.iterations, row.sealed});
 }
 
 void TestProgram::exec(const QString& sql, const QVariantList& values) {
@@ -353,15 +369,27 @@ void chooseTab(PageControl* pages, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
+void TestProgram::giveDataKey(const QByteArray& key) {
+    Workspace& workspace = m_program->mainWindow().workspace();
+    Account account = workspace.account();
+    account.dataKey = key;
+    workspace.setAccount(account);
+}
+
 void TestProgram::makeOlderDatabase() {
+    dataKey.clear();
+    recoveryKey.clear();
     exec(QStringLiteral("DROP TABLE ChangeLog"));
     exec(QStringLiteral("DROP TABLE KeyRing"));
+    exec(QStringLiteral("DROP TABLE SsnPrefix"));
     if (onServer()) {
+        exec(QStringLiteral("DROP FUNCTION ssnprefix_gone() CASCADE"));
         exec(QStringLiteral("DROP FUNCTION changelog_keep()"));
         exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN Role"));
         exec(QStringLiteral("ALTER TABLE Setup DROP COLUMN SeesSSN"));
         return;
     }
+    exec(QStringLiteral("DROP TRIGGER SsnPrefixGone"));
     // The table as the older program made it.
     exec(QStringLiteral("ALTER TABLE Setup RENAME TO SetupNow"));
     exec(QStringLiteral("CREATE TABLE Setup (UserID TEXT, RealName TEXT, JobTitle TEXT, "

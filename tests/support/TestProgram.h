@@ -58,12 +58,14 @@ public:
     // hashes. Keeps the ring's keys in dataKey and recoveryKey.
     void createDatabase(const QString& user = QStringLiteral("admin"),
                         const QString& password = QStringLiteral("walnut784"));
-    // Another login account; its password is user + "-pw", cheaply hashed.
-    void addAccount(const QString& user, const QString& role, const QString& realName = QString());
+    // Another login account; its password is user + "-pw", cheaply hashed. It holds the data key
+    // when the database has one.
+    void addAccount(const QString& user, const QString& role, const QString& realName = QString(),
+                    bool seesSsn = false);
     // Runs SQL on the file through a connection of the test's own.
     void exec(const QString& sql, const QVariantList& values = {});
-    // Makes the database one of the program before roles, the key ring and the change log: Setup
-    // without Role and SeesSSN, no KeyRing, no ChangeLog.
+    // Makes the database one of the program before roles, the key ring, the prefix hashes and
+    // the change log: Setup without Role and SeesSSN, no KeyRing, no SsnPrefix, no ChangeLog.
     void makeOlderDatabase();
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // From now on the database refuses `event` (INSERT or UPDATE) on the table with the message,
@@ -97,6 +99,8 @@ public:
     MainWindow& startLoggedIn();
     // Logs in through the shown login window of the started program, as startLoggedIn does.
     MainWindow& logIn();
+    // Gives the account logged in the data key, as a log-in that unwrapped it would.
+    void giveDataKey(const QByteArray& key);
     void stop() { m_program.reset(); }
 
     RecordingMessages messages;

@@ -1047,7 +1047,7 @@ void EditTabTest::searchKinds_data() {
                             << QStringList{"1001", "1002", "1003"};
     QTest::newRow("id 2001") << 1 << "2001" << idMsg + "2001" << byId << 0 << QStringList{"2001"};
     QTest::newRow("ss 123-4") << 2 << "123-4" << ssMsg + "123-4" << bySs << 3
-                              << QStringList{"1003", "1001"};
+                              << QStringList{"1001", "1003"};
     QTest::newRow("percent lists all")
         << 0 << "%" << nameMsg + "%" << byName << 2 << QStringList{"1003", "2001", "1001", "1002"};
 }
@@ -1079,7 +1079,7 @@ void EditTabTest::searchKinds() {
     QVERIFY(p.edit->Panel1->isVisible());
     QVERIFY(!p.edit->EditRecordBtn->isVisible());
     QCOMPARE(p.gridTitles(), titles);
-    // In the order of the index on the searched column.
+    // In the order of the index on the searched column; SS numbers in record order.
     QCOMPARE(p.gridColumn(idColumn), ids);
 }
 
@@ -1093,7 +1093,8 @@ void EditTabTest::searchListsInTheIndexOrder_data() {
     QTest::newRow("last name, every one")
         << 0 << "%" << 2 << QStringList{"1001", "1004", "1003", "1002"};
     QTest::newRow("id") << 1 << "100" << 0 << QStringList{"1001", "1002", "1003", "1004", "1005"};
-    QTest::newRow("ss") << 2 << "123" << 3 << QStringList{"1004", "1003", "1001", "1002"};
+    // SS numbers come in record order: sealed ones have no order of their own.
+    QTest::newRow("ss") << 2 << "123" << 3 << QStringList{"1004", "1002", "1003", "1001"};
 }
 
 // The lists come in the order of the file's index on the searched column, on a server too.

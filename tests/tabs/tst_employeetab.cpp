@@ -593,9 +593,12 @@ void EmployeeTabTest::searchListsInTheIndexOrder_data() {
                                << "EmployeeIDNumberNoCase"
                                << "EmployeeIDNumberLower"
                                << QStringList{"1001", "1002", "1003", "1004", "1005"};
+    // Numbers are found by their prefixes' hashes (or, stored plain, by LIKE on the index) and
+    // come in record order: sorted, the few found, as sealed numbers have no order of their own.
+    // (The server's plan takes the term for both parameters, one of them a hash.)
     QTest::newRow("soc sec") << int(BySsNum) << "123"
-                             << "EmployeeSSNumNoCase"
-                             << "EmployeeSSNumLower" << QStringList{"1004", "1003", "1001", "1002"};
+                             << "SsnPrefixHash" << QString()
+                             << QStringList{"1004", "1002", "1003", "1001"};
 }
 
 // The lists come in the order of the file's index on the searched column, on a server too, and
@@ -628,8 +631,10 @@ void EmployeeTabTest::searchListsInTheIndexOrder() {
         QVERIFY(!searches.isEmpty());
         for (const QString& sql : searches) {
             const QString plan = queryPlan(db, sql).join(QStringLiteral("; "));
-            QVERIFY2(plan.contains(QStringLiteral("USING INDEX ") + index), qPrintable(plan));
-            QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
+            QVERIFY2(plan.contains(QStringLiteral("INDEX ") + index), qPrintable(plan));
+            QVERIFY2(!plan.contains(QStringLiteral("SCAN Employee")), qPrintable(plan));
+            QVERIFY2(filter == BySsNum || !plan.contains(QStringLiteral("TEMP B-TREE")),
+                     qPrintable(plan));
         }
     }
     QVERIFY(run.program.messages.errors().isEmpty());
