@@ -92,13 +92,15 @@ void FirstRunTest::newEmployeeFromEmptyDatabase() {
             QStringLiteral("Now would be a good time to go to setup and change your password")}));
     QCOMPARE(program
                  .scalar(QStringLiteral(
-                     "SELECT COALESCE(IDNumber,'') || '|' || COALESCE(SSNum,'') || '|' "
+                     "SELECT COALESCE(IDNumber,'') || '|' || "
+                     "CASE WHEN SSNum LIKE 'ssn1:1:%' THEN 'sealed' ELSE SSNum END || '|' "
                      "|| COALESCE(ISOBirthdate,'') || '|' || "
                      "COALESCE(ISOHireDate,'') || '|' || COALESCE(Status,'') || '|' || "
                      "COALESCE(Active,'') || '|' || COALESCE(Payroll,'') "
                      "|| '|' || COALESCE(City,'') FROM Employee WHERE RecordNum = 1"))
                  .toString(),
-             QStringLiteral("1001|123-45-6789|1955-05-09|2019-07-04|Active|Active|Hourly|Ames"));
+             // The number is stored sealed; the edit box above read it back.
+             QStringLiteral("1001|sealed|1955-05-09|2019-07-04|Active|Active|Hourly|Ames"));
 
     // The clock stands at 2024-06-01 12:00.
     program.messages.clear();

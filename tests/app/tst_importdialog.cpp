@@ -285,7 +285,7 @@ void ImportDialogTest::gridExportImportsBackRowForRow() {
     QCOMPARE(rowsOf(dialog->gridImportProblems), QStringList());
     clerk.click(dialog->btnImport);
     QCOMPARE(target.messages.texts(), QStringList{"2 employees added, 0 updated, 0 rows left out"});
-    QCOMPARE(employees(target), employees(source));
+    QCOMPARE(target.openedSsns(employees(target)), employees(source));
 }
 
 QTEST_MAIN(ImportDialogTest)

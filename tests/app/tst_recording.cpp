@@ -569,8 +569,10 @@ void RecordingTest::ssNumberChangeKeepsNoValues() {
     employee.applyOrDiscard(
         [&] { employee.setField(QStringLiteral("SSNum"), QStringLiteral("987-65-4321")); });
     p.ws->commit();
-    QCOMPARE(p.stored(QStringLiteral("SELECT SSNum FROM Employee WHERE RecordNum = 1")),
-             QVariant(QStringLiteral("987-65-4321")));
+    QCOMPARE(
+        p.program.openedSsns(
+            p.stored(QStringLiteral("SELECT SSNum FROM Employee WHERE RecordNum = 1")).toString()),
+        QStringLiteral("987-65-4321"));
     QCOMPARE(p.logRows(),
              QStringList{"admin|SS number changed|Employee|" + key + "|1001|SSNum|~|~"});
 }

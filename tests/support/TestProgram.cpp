@@ -5,6 +5,7 @@
 #include "store/KeyRing.h"
 #include "store/PasswordHash.h"
 #include "store/Schema.h"
+#include "store/SealedSsn.h"
 #include "store/ServerLink.h"
 #include "store/ServerSql.h"
 #include "store/Utf8Text.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
@@ -183,6 +185,19 @@ void TestProgram::addAccount(const QString& user, const QString& role, const QSt
     exec(QStringLiteral(
              "INSERT INTO KeyRing (Holder, Salt, Iterations, Sealed) VALUES (?, ?, ?, ?)"),
          {row.holder, row.salt, row.iterations, row.sealed});
+}
+
+QString TestProgram::openedSsns(const QString& text) const {
+    static const QRegularExpression sealed(QStringLiteral("ssn1:[0-9]+:[A-Za-z0-9+/=]+"));
+    QString opened;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : sealed.globalMatch(text)) {
+        opened += text.mid(done, match.capturedStart() - done);
+        opened +=
+            SealedSsn::open(dataKey, match.captured()).value_or(QStringLiteral("(unreadable)"));
+        done = match.capturedEnd();
+    }
+    return opened + text.mid(done);
 }
 
 void TestProgram::exec(const QString& sql, const QVariantList& values) {

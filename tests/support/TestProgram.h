@@ -68,6 +68,9 @@ public:
     // the change log: Setup without Role and SeesSSN, no KeyRing, no SsnPrefix, no ChangeLog.
     void makeOlderDatabase();
     QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // The text with every sealed SS number in it opened with dataKey, for comparing what was
+    // stored with what was typed.
+    QString openedSsns(const QString& text) const;
     // From now on the database refuses `event` (INSERT or UPDATE) on the table with the message,
     // for rows where condition (SQL over NEW) holds, or for every row.
     void refuse(const QString& table, const QString& event, const QString& message,

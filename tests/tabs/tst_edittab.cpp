@@ -720,7 +720,9 @@ void EditTabTest::writeDerivesIsoTwins() {
     QCOMPARE(p.stored(QStringLiteral("ISODeathDate"), 2), QVariant("2023-12-31"));
     QCOMPARE(p.stored(QStringLiteral("FirstName"), 2), QVariant("Robert"));
     QCOMPARE(p.stored(QStringLiteral("SecurityLevel"), 2), QVariant("4"));
-    QCOMPARE(p.stored(QStringLiteral("SSNum"), 2), QVariant("111-22-3333"));
+    // Sealed at its record's write, as every number is.
+    QCOMPARE(p.program.openedSsns(p.stored(QStringLiteral("SSNum"), 2).toString()),
+             QStringLiteral("111-22-3333"));
     QCOMPARE(p.stored(QStringLiteral("IDNumber"), 2), QVariant("1002"));
     QCOMPARE(p.stored(QStringLiteral("Phone1"), 2), QVariant("(515) 555-1212"));
     QCOMPARE(p.stored(QStringLiteral("Phone2"), 2), QVariant("(515) 55 -    "));
@@ -766,7 +768,7 @@ void EditTabTest::writeKeepsWhatWasNotEdited() {
     p.clickWrite();
     QCOMPARE(p.program.messages.errors(), QStringList());
     QCOMPARE(p.stored(QStringLiteral("City"), 1), QVariant("Ames"));
-    QCOMPARE(p.stored(column, 1).toString(), value);
+    QCOMPARE(p.program.openedSsns(p.stored(column, 1).toString()), value);
     QCOMPARE(p.stored(QStringLiteral("ISOBirthdate"), 1), QVariant("1955-05-09"));
 }
 

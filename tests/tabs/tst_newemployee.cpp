@@ -141,7 +141,7 @@ void NewEmployeeTest::firstEmployeeOnFreshDatabase() {
         "MiddleName || '|' || LastName || '|' || Birthdate || '|' || ISOBirthdate || '|' || "
         "HireDate || '|' || ISOHireDate || '|' || COALESCE(Status, '1') || COALESCE(Payroll, '1') "
         "|| COALESCE(Address1, '1') FROM Employee");
-    QCOMPARE(program.scalar(row).toString(),
+    QCOMPARE(program.openedSsns(program.scalar(row).toString()),
              QStringLiteral("2002|123-45-    |1|Rosa|M|Parks|05/09/1955|1955-05-09|07/04/2019|"
                             "2019-07-04|111"));
     for (int box : {1, 2, 3})
