@@ -83,4 +83,17 @@ void createBenchDatabase(const QString& path, const BenchSize& size) {
                        QStringLiteral("walnut784"));
     if (size.employees > 0 && size.changeLogRows > 0)
         addChangeLog(path, size.changeLogRows, size.employees);
+    // The plain runs read numbers as they were stored before sealing: the account holds no key,
+    // so its log-in seals nothing. The sealed copy gets a key of its own (see main.cpp).
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the benchmark database");
+    }
+    const int rc =
+        sqlite3_exec(db, "DELETE FROM KeyRing WHERE Holder <> 0", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("cannot drop the account's key");
 }

@@ -115,13 +115,6 @@ void Session::startAndLogIn() {
         throw std::runtime_error("the log-in failed");
 }
 
-void Session::giveDataKey(const QByteArray& key) {
-    Workspace& workspace = m_program->mainWindow().workspace();
-    Account account = workspace.account();
-    account.dataKey = key;
-    workspace.setAccount(account);
-}
-
 void Session::click(const QString& button) {
     QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
 }

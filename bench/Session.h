@@ -21,8 +21,6 @@ public:
 
     // Creates both windows (their creation handlers run) and logs in as the administrator.
     void startAndLogIn();
-    // Gives the account logged in the data key, as a log-in that unwraps one does.
-    void giveDataKey(const QByteArray& key);
 
     // The main window's control with that objectName; throws when there is none.
     template <typename T> T* control(const QString& name) const {

@@ -17,7 +17,10 @@
 
 #include "store/Backup.h"
 #include "store/Connection.h"
+#include "store/Dataset.h"
 #include "store/DelimitedText.h"
+#include "store/KeyRing.h"
+#include "store/PasswordHash.h"
 #include "store/Schema.h"
 #include "store/SchemaUpgrade.h"
 #include "store/SealedSsn.h"
@@ -209,7 +212,7 @@ void settle() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-int runChild(const QString& folder, int run, int employees, bool sealed) {
+int runChild(const QString& folder, int run, int employees) {
     auto session = std::make_unique<Session>(folder);
     QTextStream out(stdout);
     const QList<Action> actions = benchActions(employees);
@@ -217,9 +220,6 @@ int runChild(const QString& folder, int run, int employees, bool sealed) {
     for (int i = 0; i < actions.size(); ++i) {
         if (server.isSet() && fileOnly(actions[i]))
             continue;
-        // The key comes with the log-in, outside the time of any action.
-        if (sealed && i > 0 && actions[i - 1].name == QLatin1String("start and log in"))
-            session->giveDataKey(benchDataKey());
         const int errorsBefore = session->errorsShown();
         QElapsedTimer timer;
         try {
@@ -289,7 +289,7 @@ struct RunResults {
 };
 
 void runChildren(const QString& program, const QString& folder, int runs, int employees,
-                 RunResults& results, bool sealed = false) {
+                 RunResults& results) {
     for (int run = 1; run <= runs; ++run) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -298,8 +298,6 @@ void runChildren(const QString& program, const QString& folder, int runs, int em
         child.setProcessEnvironment(env);
         QStringList arguments{QStringLiteral("--child"), folder, QString::number(run),
                               QString::number(employees)};
-        if (sealed)
-            arguments.append(QStringLiteral("--sealed"));
         child.start(program, arguments);
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             std::fprintf(stderr, "run %d failed:\n%s%s\n", run,
@@ -430,6 +428,21 @@ int runParent(const QStringList& args) {
         connection.open();
         SchemaUpgrade::run(connection);
         SealedSsn::sealPlainNumbers(connection, benchDataKey());
+        // The key comes with the log-in, as in an office: one more derivation, at the
+        // program's own count.
+        connection.writeTransaction([&connection] {
+            Dataset admin(connection, QStringLiteral("BenchAdmin"));
+            admin.setSql(QStringLiteral("SELECT rowid AS RowIdentity FROM Setup WHERE UserName = "
+                                        "'admin'"));
+            admin.open();
+            const qint64 holder = admin.field(QStringLiteral("RowIdentity")).toLongLong();
+            admin.close();
+            KeyRing::store(connection,
+                           {KeyRing::wrap(holder, benchDataKey(),
+                                          KeyRing::wrappingFor(QStringLiteral("walnut784"),
+                                                               PasswordHash::kDefaultIterations))});
+        });
+        connection.commit();
         std::fprintf(stderr, "  done in %.1f s\n", double(timer.elapsed()) / 1000);
     }
 
@@ -456,7 +469,7 @@ int runParent(const QStringList& args) {
     RunResults withKey;
     if (!onServer) {
         std::fprintf(stderr, "%d runs on the sealed database ", runs);
-        runChildren(program, sealed, runs, size.employees, withKey, true);
+        runChildren(program, sealed, runs, size.employees, withKey);
     }
     const char* engine = onServer ? "libpq ms" : "SQLite ms";
     // On a server an action passes within 1.5 times its SQL's own time plus one frame.
@@ -566,8 +579,7 @@ int main(int argc, char** argv) {
             int qtArgc = 1;
             QApplication app(qtArgc, argv);
             return runChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
-                            QByteArray(argv[4]).toInt(),
-                            argc >= 6 && QByteArray(argv[5]) == "--sealed");
+                            QByteArray(argv[4]).toInt());
         }
         QCoreApplication app(argc, argv);
         return runParent(QCoreApplication::arguments());
