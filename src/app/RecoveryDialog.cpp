@@ -36,6 +36,10 @@ RecoveryDialog::RecoveryDialog(Environment& environment, Connection& reader,
     edtRecoveryKey->setObjectName(QStringLiteral("edtRecoveryKey"));
     edtRecoveryKey->setPlaceholderText(
         QStringLiteral("XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX-XXXXX"));
+    // The whole key in view, so a typing slip can be seen against the printed copy.
+    edtRecoveryKey->setMinimumWidth(
+        edtRecoveryKey->fontMetrics().horizontalAdvance(edtRecoveryKey->placeholderText()) +
+        4 * edtRecoveryKey->fontMetrics().averageCharWidth());
     form->addRow(QStringLiteral("Recovery key"), edtRecoveryKey);
     cmbRecoveryAccount = new QComboBox(this);
     cmbRecoveryAccount->setObjectName(QStringLiteral("cmbRecoveryAccount"));
