@@ -17,18 +17,11 @@ qint64 accountKey(TestProgram& program, const QString& user) {
         .toLongLong();
 }
 
-// An account added as the program adds one, with its wrap of the key.
-qint64 addAccount(TestProgram& program, Connection& connection, const QString& user,
-                  const QString& password) {
-    program.exec(QStringLiteral("INSERT INTO Setup (UserID, UserName, UserPass) VALUES ('2', ?, "
-                                "?)"),
-                 {user, PasswordHash::hash(password, 1000)});
-    const qint64 key = accountKey(program, user);
-    connection.writeTransaction([&] {
-        KeyRing::store(connection,
-                       {KeyRing::wrap(key, program.dataKey, KeyRing::wrappingFor(password, 1000))});
-    });
-    return key;
+// An account added as the program adds one, with its wrap of the key; its password is
+// user + "-pw".
+qint64 addAccount(TestProgram& program, const QString& user) {
+    program.addAccount(user, QStringLiteral("Administrator"));
+    return accountKey(program, user);
 }
 
 QString sealedOf(TestProgram& program, qint64 holder) {
@@ -58,8 +51,7 @@ void KeyRingTest::everyAccountOpensTheSameKey() {
     program.useDatabase(connection);
     connection.open();
     const qint64 admin = accountKey(program, QStringLiteral("admin"));
-    const qint64 clerk =
-        addAccount(program, connection, QStringLiteral("jsmith"), QStringLiteral("jsmith-pw"));
+    const qint64 clerk = addAccount(program, QStringLiteral("jsmith"));
 
     for (auto [holder, password] : {std::pair{admin, QStringLiteral("walnut784")},
                                     std::pair{clerk, QStringLiteral("jsmith-pw")}}) {
