@@ -206,9 +206,12 @@ bool CsvReader::next(QStringList& fields) {
                 }
                 continue;
             }
-            if (c == u'\n' || (c == u'\r' && (atEnd() || m_text[m_pos] != u'\n')))
+            if (c == u'\n' || (c == u'\r' && (atEnd() || m_text[m_pos] != u'\n'))) {
                 ++m_line;
-            field += c;
+                field += c;
+                continue;
+            }
+            field += takeRun(m_pos - 1, false);
             continue;
         }
         if (c == m_separator) {
@@ -225,8 +228,19 @@ bool CsvReader::next(QStringList& fields) {
             fields.append(field);
             return true;
         } else {
-            field += c;
+            field += takeRun(m_pos - 1, true);
             fieldStarted = true;
         }
     }
+}
+
+QStringView CsvReader::takeRun(qsizetype start, bool unquoted) {
+    // Characters that end nothing are taken together: one append per run, not per character.
+    while (m_pos < m_text.size()) {
+        const QChar n = m_text[m_pos];
+        if (n == u'"' || n == u'\n' || n == u'\r' || (unquoted && n == m_separator))
+            break;
+        ++m_pos;
+    }
+    return QStringView(m_text).mid(start, m_pos - start);
 }

@@ -39,6 +39,9 @@ private:
     // Makes the decoded text hold at least one character past m_pos; false at the file's end.
     bool fill();
     QChar take();
+    // From start (already taken) on, every character that is not a quote or a line break (nor,
+    // unquoted, the separator); stops at the block's end.
+    QStringView takeRun(qsizetype start, bool unquoted);
     bool atEnd();
     void detectEncoding();
     void detectSeparator();

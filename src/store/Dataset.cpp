@@ -131,6 +131,12 @@ void Dataset::open() {
     try {
         RowSource::Columns columns = m_source->open(m_sql, m_rows);
         m_columns = std::move(columns.names);
+        m_quotedColumns.clear();
+        m_exactIndex.clear();
+        for (int column = 0; column < m_columns.size(); ++column) {
+            m_quotedColumns.append(quoted(m_columns[column]));
+            m_exactIndex.insert(m_columns[column], column);
+        }
         m_columnIndex = std::move(columns.index);
         m_table = std::move(columns.table);
         m_ssnColumn = fieldIndex(QLatin1String(SealedSsn::kColumn));
@@ -180,6 +186,8 @@ void Dataset::close() {
     m_rows.reset(false);
     m_pending.clear();
     m_columns.clear();
+    m_quotedColumns.clear();
+    m_exactIndex.clear();
     m_columnIndex.clear();
     m_table.clear();
     m_ssnColumn = m_recordColumn = -1;
@@ -320,7 +328,9 @@ void Dataset::refresh() {
 }
 
 int Dataset::fieldIndex(const QString& name) const {
-    return m_columnIndex.value(name.toLower(), -1);
+    // Most callers spell a column as the table does: no lower-casing for them.
+    const auto exact = m_exactIndex.constFind(name);
+    return exact != m_exactIndex.constEnd() ? *exact : m_columnIndex.value(name.toLower(), -1);
 }
 
 int Dataset::requireField(const QString& name) const {
@@ -581,11 +591,11 @@ qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) 
     for (int column = 0; column < m_columns.size(); ++column) {
         const QVariant& v = change.values[column];
         if (column != m_ssnColumn && writesColumn(change, column)) {
-            names.append(quoted(m_columns[column]));
+            names.append(m_quotedColumns[column]);
             values.append(v);
             if (!change.inserted) {
                 // The row must still hold what was read, or another program changed it.
-                guards.append(quoted(m_columns[column]) + guard);
+                guards.append(m_quotedColumns[column] + guard);
                 originals.append(change.original[column]);
             }
         }
@@ -600,7 +610,7 @@ qint64 Dataset::applyChange(const PendingChanges::Change& change, qint64 rowid) 
         const qint64 key = m_source->insert(insert, values);
         if (number)
             SealedSsn::writePrefixes(connection(), number->first, connection().ssnSight().key,
-                                     number->second);
+                                     number->second, true);
         return key;
     }
     if (!names.isEmpty()) {
@@ -649,10 +659,10 @@ Dataset::sealNumber(const PendingChanges::Change& change, qint64 rowid, QStringL
         if (const std::optional<qint64> record = recordNumOf(change, rowid))
             number.emplace(*record, QString());
     }
-    names.append(quoted(m_columns[column]));
+    names.append(m_quotedColumns[column]);
     values.append(bound);
     if (!change.inserted) {
-        guards.append(quoted(m_columns[column]) + guard);
+        guards.append(m_quotedColumns[column] + guard);
         originals.append(stored);
     }
     return number;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 namespace Import {
 
@@ -374,6 +375,35 @@ private:
     QHash<int, QString> m_titleOf; // field to the file's title of its column
 };
 
+// The import's page cache on a file, given back as it was when the write ends.
+class LargerCache {
+public:
+    explicit LargerCache(Connection& connection)
+        : m_db(connection.isServer() ? nullptr : connection.handle()) {
+        if (!m_db)
+            return;
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size", -1, &read, nullptr) == SQLITE_OK &&
+            sqlite3_step(read) == SQLITE_ROW)
+            m_before = sqlite3_column_int64(read, 0);
+        sqlite3_finalize(read);
+        sqlite3_exec(m_db, kCacheSizePragma, nullptr, nullptr, nullptr);
+    }
+    ~LargerCache() {
+        if (m_db && m_before)
+            sqlite3_exec(
+                m_db,
+                QByteArray("PRAGMA cache_size = " + QByteArray::number(*m_before)).constData(),
+                nullptr, nullptr, nullptr);
+    }
+    LargerCache(const LargerCache&) = delete;
+    LargerCache& operator=(const LargerCache&) = delete;
+
+private:
+    sqlite3* m_db;
+    std::optional<qint64> m_before;
+};
+
 bool emptyRecord(const QStringList& fields) {
     for (const QString& f : fields)
         if (!f.trimmed().isEmpty())
@@ -612,6 +642,7 @@ Preview File::check(Connection& connection, const Options& options,
 
 Result File::write(Connection& connection, const Options& options, const Progress& progress) const {
     Result result;
+    const LargerCache cache(connection);
     connection.writeTransaction([&] {
         result = Result();
         Pass pass(connection, *this, options, m_now);

@@ -117,6 +117,10 @@ public:
 // Told the rows read so far; false stops the work.
 using Progress = std::function<bool(qint64 rows)>;
 
+// The file's page cache while an import writes (64 MiB, whatever the file's size): the index
+// pages of a bulk write stay in memory instead of spilling to the log before the commit.
+inline constexpr char kCacheSizePragma[] = "PRAGMA cache_size = -65536";
+
 class File {
 public:
     // Reads the header line. Throws CsvError when the file cannot be read or holds no line.

@@ -7,9 +7,12 @@
 #include "store/ServerLink.h"
 #include "store/SqliteStatement.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -34,6 +37,67 @@ QByteArray hmac(const QByteArray& key, const QByteArray& data) {
         throw std::runtime_error("HMAC failed");
     return QByteArray(reinterpret_cast<const char*>(out), int(length));
 }
+
+// The first eight bytes of a hash, big-endian, as stored.
+qint64 firstBytes(const QByteArray& hash) {
+    qint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | qint64(quint8(hash[i]));
+    return value;
+}
+
+using MacContext = std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)>;
+
+// HMAC-SHA256 under the hash key, set up once per data key: an import hashes nine prefixes of
+// every number, and a fresh set-up for each costs more than the hash.
+class PrefixHasher {
+public:
+    static PrefixHasher& of(const QByteArray& dataKey) {
+        thread_local std::unique_ptr<PrefixHasher> last;
+        if (!last || last->m_dataKey != dataKey)
+            last = std::make_unique<PrefixHasher>(dataKey);
+        return *last;
+    }
+
+    explicit PrefixHasher(const QByteArray& dataKey)
+        : m_dataKey(dataKey)
+        , m_context(nullptr, &EVP_MAC_CTX_free) {
+        const QByteArray hashKey = hmac(dataKey, QByteArrayLiteral("SSNum prefix"));
+        EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        if (!mac)
+            throw std::runtime_error("HMAC is not available");
+        m_context.reset(EVP_MAC_CTX_new(mac));
+        EVP_MAC_free(mac);
+        char digest[] = "SHA256";
+        const OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+        if (!m_context || EVP_MAC_init(m_context.get(),
+                                       reinterpret_cast<const unsigned char*>(hashKey.constData()),
+                                       size_t(hashKey.size()), params) != 1)
+            throw std::runtime_error("HMAC failed");
+    }
+
+    // The hash of each prefix of the digits, or only of the whole when lastOnly.
+    QVector<qint64> hashes(const QByteArray& digits, bool lastOnly) {
+        QVector<qint64> out;
+        const auto* data = reinterpret_cast<const unsigned char*>(digits.constData());
+        for (qsizetype length = lastOnly ? digits.size() : 1; length <= digits.size(); ++length) {
+            // A null key starts again under the key set up once.
+            unsigned char full[EVP_MAX_MD_SIZE];
+            size_t size = 0;
+            if (EVP_MAC_init(m_context.get(), nullptr, 0, nullptr) != 1 ||
+                EVP_MAC_update(m_context.get(), data, size_t(length)) != 1 ||
+                EVP_MAC_final(m_context.get(), full, &size, sizeof full) != 1 || size < 8)
+                throw std::runtime_error("HMAC failed");
+            out.append(firstBytes(QByteArray(reinterpret_cast<const char*>(full), 8)));
+        }
+        return out;
+    }
+
+private:
+    QByteArray m_dataKey;
+    MacContext m_context;
+};
 
 struct Plain {
     qint64 recordNum;
@@ -194,29 +258,24 @@ QString digitsOf(const QString& text) {
 }
 
 qint64 prefixHash(const QByteArray& dataKey, const QString& digits) {
-    const QByteArray hashKey = hmac(dataKey, QByteArrayLiteral("SSNum prefix"));
-    const QByteArray full = hmac(hashKey, digits.toLatin1());
-    qint64 value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | qint64(quint8(full[i]));
-    return value;
+    if (digits.isEmpty())
+        return firstBytes(hmac(hmac(dataKey, QByteArrayLiteral("SSNum prefix")), QByteArray()));
+    const QVector<qint64> hashes = PrefixHasher::of(dataKey).hashes(digits.toLatin1(), true);
+    return hashes.isEmpty() ? 0 : hashes.last();
 }
 
 QVector<qint64> prefixHashes(const QByteArray& dataKey, const QString& plain) {
-    const QString digits = digitsOf(plain).left(kDigits);
-    QVector<qint64> hashes;
-    for (int length = 1; length <= digits.size(); ++length)
-        hashes.append(prefixHash(dataKey, digits.left(length)));
-    return hashes;
+    return PrefixHasher::of(dataKey).hashes(digitsOf(plain).left(kDigits).toLatin1(), false);
 }
 
 void writePrefixes(Connection& connection, qint64 recordNum, const QByteArray& dataKey,
-                   const QString& plain) {
+                   const QString& plain, bool newRecord) {
     const QVector<qint64> hashes =
         plain.isEmpty() ? QVector<qint64>() : prefixHashes(dataKey, plain);
     if (connection.isServer()) {
-        connection.server().exec(QByteArrayLiteral("DELETE FROM ssnprefix WHERE recordnum = $1"),
-                                 {recordNum});
+        if (!newRecord)
+            connection.server().exec(
+                QByteArrayLiteral("DELETE FROM ssnprefix WHERE recordnum = $1"), {recordNum});
         if (hashes.isEmpty())
             return;
         QByteArray sql = QByteArrayLiteral("INSERT INTO ssnprefix (recordnum, hash) VALUES ");
@@ -229,16 +288,23 @@ void writePrefixes(Connection& connection, qint64 recordNum, const QByteArray& d
         connection.server().exec(sql, values);
         return;
     }
-    SqliteStatement& remove =
-        connection.keptStatement(QByteArrayLiteral("DELETE FROM SsnPrefix WHERE RecordNum = ?"));
-    remove.integer(1, recordNum);
-    remove.run();
-    SqliteStatement& insert = connection.keptStatement(
-        QByteArrayLiteral("INSERT INTO SsnPrefix (RecordNum, Hash) VALUES (?, ?)"));
-    for (qint64 hash : hashes) {
-        insert.integer(1, recordNum).integer(2, hash);
-        insert.run();
+    if (!newRecord) {
+        SqliteStatement& remove = connection.keptStatement(
+            QByteArrayLiteral("DELETE FROM SsnPrefix WHERE RecordNum = ?"));
+        remove.integer(1, recordNum);
+        remove.run();
     }
+    if (hashes.isEmpty())
+        return;
+    // One statement for the record's rows: an import writes nine for every employee.
+    QByteArray sql = QByteArrayLiteral("INSERT INTO SsnPrefix (RecordNum, Hash) VALUES ");
+    for (qsizetype i = 0; i < hashes.size(); ++i)
+        sql += (i ? ", (?1, ?" : "(?1, ?") + QByteArray::number(i + 2) + ')';
+    SqliteStatement& insert = connection.keptStatement(sql);
+    insert.integer(1, recordNum);
+    for (qsizetype i = 0; i < hashes.size(); ++i)
+        insert.integer(int(i) + 2, hashes[i]);
+    insert.run();
 }
 
 qint64 plainCount(Connection& connection) {

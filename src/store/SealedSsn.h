@@ -59,9 +59,10 @@ qint64 prefixHash(const QByteArray& dataKey, const QString& digits);
 QVector<qint64> prefixHashes(const QByteArray& dataKey, const QString& plain);
 
 // Replaces the prefix rows of a record with those of the number (none for an empty one). Runs
-// inside the write transaction of the number's write.
+// inside the write transaction of the number's write. A record added in that transaction has
+// none to replace (its employee's removal took any earlier ones), so newRecord skips the look.
 void writePrefixes(Connection& connection, qint64 recordNum, const QByteArray& dataKey,
-                   const QString& plain);
+                   const QString& plain, bool newRecord = false);
 
 // Employees whose stored number is not sealed.
 qint64 plainCount(Connection& connection);

@@ -28,6 +28,32 @@ unsigned char* bytes(QByteArray& data) {
     return reinterpret_cast<unsigned char*>(data.data());
 }
 
+// Fetched once: the implicit fetch of each sealing costs as much as the sealing itself.
+const EVP_CIPHER* aesGcm() {
+    static const std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
+        EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr), &EVP_CIPHER_free);
+    if (!cipher)
+        throw std::runtime_error("AES-256-GCM is not available");
+    return cipher.get();
+}
+
+// Nonces drawn from the generator in blocks: one call for every sealing costs more than the
+// sealing when an import seals a number per row.
+QByteArray freshNonce() {
+    constexpr int kBlock = kNonceBytes * 64;
+    thread_local QByteArray pool;
+    thread_local int used = kBlock;
+    if (used == kBlock) {
+        pool = Sealing::randomBytes(kBlock);
+        used = 0;
+    }
+    const QByteArray nonce = pool.mid(used, kNonceBytes);
+    // A nonce handed out is not kept.
+    std::fill(pool.begin() + used, pool.begin() + used + kNonceBytes, '\0');
+    used += kNonceBytes;
+    return nonce;
+}
+
 void checkKey(const QByteArray& key) {
     if (key.size() != Sealing::kKeyBytes)
         throw std::invalid_argument("a sealing key must be 32 bytes");
@@ -45,14 +71,13 @@ QByteArray Sealing::randomBytes(int count) {
 QByteArray Sealing::seal(const QByteArray& key, const QByteArray& plain,
                          const QByteArray& context) {
     checkKey(key);
-    const QByteArray nonce = randomBytes(kNonceBytes);
+    const QByteArray nonce = freshNonce();
     QByteArray out(kNonceBytes + plain.size() + kTagBytes, '\0');
     std::copy(nonce.begin(), nonce.end(), out.begin());
     auto cipher = newContext();
     int length = 0;
     unsigned char* body = bytes(out) + kNonceBytes;
-    if (EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) !=
-            1 ||
+    if (EVP_EncryptInit_ex(cipher.get(), aesGcm(), nullptr, bytes(key), bytes(nonce)) != 1 ||
         EVP_EncryptUpdate(cipher.get(), nullptr, &length, bytes(context),
                           static_cast<int>(context.size())) != 1 ||
         EVP_EncryptUpdate(cipher.get(), body, &length, bytes(plain),
@@ -74,8 +99,7 @@ std::optional<QByteArray> Sealing::open(const QByteArray& key, const QByteArray&
     QByteArray tag = sealed.right(kTagBytes);
     auto cipher = newContext();
     int length = 0;
-    if (EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(sealed)) !=
-            1 ||
+    if (EVP_DecryptInit_ex(cipher.get(), aesGcm(), nullptr, bytes(key), bytes(sealed)) != 1 ||
         EVP_DecryptUpdate(cipher.get(), nullptr, &length, bytes(context),
                           static_cast<int>(context.size())) != 1 ||
         EVP_DecryptUpdate(cipher.get(), bytes(plain), &length, bytes(sealed) + kNonceBytes,

@@ -9,7 +9,10 @@
 #include "store/Sealing.h"
 #include "support/TestProgram.h"
 
+#include <QtEndian>
 #include <QtTest>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace {
 
@@ -92,6 +95,25 @@ void SealedSsnTest::writtenNumberIsSealedWithItsPrefixes() {
                              {SealedSsn::prefixHash(s.key, prefix)})
                      .toInt(),
                  7);
+    // Stored hashes must stay what every earlier write stored: the first eight bytes of
+    // HMAC-SHA256(HMAC-SHA256(key, "SSNum prefix"), prefix digits).
+    const auto oneShot = [](const QByteArray& key, const QByteArray& data) {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        HMAC(EVP_sha256(), key.constData(), int(key.size()),
+             reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), out,
+             &length);
+        return QByteArray(reinterpret_cast<const char*>(out), int(length));
+    };
+    const QByteArray hashKey = oneShot(s.key, "SSNum prefix");
+    const QVector<qint64> hashes = SealedSsn::prefixHashes(s.key, kNumber);
+    QCOMPARE(hashes.size(), 9);
+    for (int length = 1; length <= 9; ++length) {
+        const QByteArray full = oneShot(hashKey, QByteArray("123456789").left(length));
+        QCOMPARE(hashes[length - 1], qFromBigEndian<qint64>(full.constData()));
+        QCOMPARE(SealedSsn::prefixHash(s.key, QString::fromLatin1("123456789").left(length)),
+                 hashes[length - 1]);
+    }
     QCOMPARE(s.program
                  .scalar(QStringLiteral("SELECT count(*) FROM SsnPrefix WHERE Hash = ?"),
                          {SealedSsn::prefixHash(Sealing::randomBytes(32), QStringLiteral("1"))})
