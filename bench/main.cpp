@@ -330,20 +330,22 @@ void runChildren(const QString& program, const QString& folder, int runs, int em
 }
 
 const char* const kUsage =
-    "usage: vardeen-bench [--runs N] [--employees N] [--keep FOLDER] [--server]\n"
+    "usage: vardeen-bench [--runs N] [--employees N] [--keep FOLDER] [--server] [--import-only]\n"
     "Times the program's main actions on a large database against the same SQL run directly,\n"
     "and reports peak memory (README.md, \"Benchmark\").\n"
     "  --runs N         runs on each database; times are their medians (default 5)\n"
     "  --employees N    employees of the large database, at least 2 (default 100000)\n"
     "  --keep FOLDER    create the databases in FOLDER, or reuse those it holds\n"
     "  --server         work on the PostgreSQL server of the PG* environment and measure\n"
-    "                   against libpq (scripts/bench.sh --server starts a throw-away one)\n";
+    "                   against libpq (scripts/bench.sh --server starts a throw-away one)\n"
+    "  --import-only    time only the CSV import, which needs no large database\n";
 
 struct Options {
     int runs = 5;
     BenchSize size;
     QString keep;
     bool onServer = false;
+    bool importOnly = false;
 };
 
 // A positive number of at least low, or 0.
@@ -359,6 +361,10 @@ bool parseOptions(const QStringList& args, Options& options) {
         const QString& option = args[i];
         if (option == QLatin1String("--server")) {
             options.onServer = true;
+            continue;
+        }
+        if (option == QLatin1String("--import-only")) {
+            options.importOnly = true;
             continue;
         }
         if (i + 1 == args.size())
@@ -394,6 +400,10 @@ int runParent(const QStringList& args) {
     const bool onServer = options.onServer;
     QTemporaryDir temporary;
     const QString root = keep.isEmpty() ? temporary.path() : keep;
+    if (options.importOnly) {
+        reportImport(root, size.employees, runs);
+        return 0;
+    }
     const QString large = root + QStringLiteral("/large");
     const QString empty = root + QStringLiteral("/empty");
     QDir().mkpath(large);
@@ -504,6 +514,14 @@ int runParent(const QStringList& args) {
             std::printf("| %-44s | %10.2f | %9s | %6s | %8.1f | %10.1f |%s\n", name.constData(), ms,
                         "-", "-", peak, growth, within);
     }
+    const auto medianOf = [&](const QString& name, const RunResults& results) {
+        for (int i = 0; i < actions.size(); ++i) {
+            const auto times = results.ms.find(i);
+            if (actions[i].name == name && times != results.ms.end() && !times->second.empty())
+                return median(times->second);
+        }
+        return 0.0;
+    };
     if (!withKey.ms.empty()) {
         std::printf("\nWith the SS numbers sealed and the data key held (every number shown is "
                     "decrypted):\n\n| %-44s | %10s | %9s | %6s | %10s |\n",
@@ -529,17 +547,25 @@ int runParent(const QStringList& args) {
         }
         std::printf("\nover plain: the program's time over its time on the database whose "
                     "numbers are not sealed (at most 1.2 for these).\n");
+        // What a log-in may add: one derivation of the account's wrapping key.
+        std::vector<double> derivations;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer derivation;
+            derivation.start();
+            KeyRing::wrappingFor(QStringLiteral("walnut784"), PasswordHash::kDefaultIterations);
+            derivations.push_back(double(derivation.nsecsElapsed()) / 1e6);
+        }
+        const double plainLogIn = medianOf(QStringLiteral("start and log in"), full);
+        const double sealedLogIn = medianOf(QStringLiteral("start and log in"), withKey);
+        const double oneDerivation = median(derivations);
+        std::printf("\nLog-in with the data key: %.0f ms more than without it; one key derivation "
+                    "takes %.0f ms (at most one more: %s).\n",
+                    sealedLogIn - plainLogIn, oneDerivation,
+                    sealedLogIn - plainLogIn <= oneDerivation ? "yes" : "NO");
     }
-    // A record write with its change log rows beside the same write without them.
-    const auto medianOf = [&](const QString& name) {
-        for (int i = 0; i < actions.size(); ++i)
-            if (actions[i].name == name && !full.ms[i].empty())
-                return median(full.ms[i]);
-        return 0.0;
-    };
-    const double recorded = medianOf(QStringLiteral("Add New or Edit: Write Changes"));
+    const double recorded = medianOf(QStringLiteral("Add New or Edit: Write Changes"), full);
     const double unrecorded =
-        medianOf(QStringLiteral("Add New or Edit: Write Changes, not recorded"));
+        medianOf(QStringLiteral("Add New or Edit: Write Changes, not recorded"), full);
     if (recorded > 0 && unrecorded > 0)
         std::printf("\nWrite Changes with its change log rows: %.2f ms; without them: %.2f ms; "
                     "%.2f times (at most 1.2: %s).\n",
