@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -471,4 +472,12 @@ QList<Action> benchActions(int employees) {
 
 QByteArray benchDataKey() {
     return QByteArray(32, 'b');
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <vector>
 
 class Session;
 
@@ -35,6 +36,9 @@ struct Action {
 
 // The data key of the benchmark's sealed database.
 QByteArray benchDataKey();
+
+// The middle of the runs' times (the mean of the middle two for an even count); -1 for none.
+double median(std::vector<double> values);
 
 // Every action, in order, for a database of that many employees (see BenchData.h). New tabs
 // add theirs in Actions.cpp.

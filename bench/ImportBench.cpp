@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimeZone>
-#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -163,12 +162,6 @@ double rawInsert(const QString& path, const std::vector<TableRows>& tables) {
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     sqlite3_close(db);
     return ms;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 } // namespace

@@ -132,12 +132,10 @@ void Dataset::open() {
         RowSource::Columns columns = m_source->open(m_sql, m_rows);
         m_columns = std::move(columns.names);
         m_quotedColumns.clear();
-        m_exactIndex.clear();
-        for (int column = 0; column < m_columns.size(); ++column) {
-            m_quotedColumns.append(quoted(m_columns[column]));
-            m_exactIndex.insert(m_columns[column], column);
-        }
+        for (const QString& column : m_columns)
+            m_quotedColumns.append(quoted(column));
         m_columnIndex = std::move(columns.index);
+        m_exactIndex = std::move(columns.exact);
         m_table = std::move(columns.table);
         m_ssnColumn = fieldIndex(QLatin1String(SealedSsn::kColumn));
         m_recordColumn = fieldIndex(QStringLiteral("RecordNum"));

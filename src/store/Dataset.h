@@ -190,7 +190,7 @@ private:
     QStringList m_columns;
     QStringList m_quotedColumns;       // as SQL names them, for the writes of every row
     QHash<QString, int> m_columnIndex; // lower-case name to column
-    QHash<QString, int> m_exactIndex;  // name as the result spells it to column
+    QHash<QString, int> m_exactIndex;  // the same, by the result's own spelling
     QString m_table;
     // The SS number column and the record number column; -1 when the query has none.
     int m_ssnColumn = -1;

@@ -7,6 +7,7 @@
 #include "store/FieldRules.h"
 #include "store/RecordNumbers.h"
 #include "store/RowCursor.h"
+#include "store/SqliteStatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -382,11 +383,9 @@ public:
         : m_db(connection.isServer() ? nullptr : connection.handle()) {
         if (!m_db)
             return;
-        sqlite3_stmt* read = nullptr;
-        if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size", -1, &read, nullptr) == SQLITE_OK &&
-            sqlite3_step(read) == SQLITE_ROW)
-            m_before = sqlite3_column_int64(read, 0);
-        sqlite3_finalize(read);
+        SqliteStatement read(m_db, QByteArrayLiteral("PRAGMA cache_size"));
+        if (read.next())
+            m_before = sqlite3_column_int64(read.get(), 0);
         sqlite3_exec(m_db, kCacheSizePragma, nullptr, nullptr, nullptr);
     }
     ~LargerCache() {

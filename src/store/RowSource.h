@@ -49,10 +49,14 @@ public:
     struct Columns {
         QStringList names;
         QHash<QString, int> index; // lower-case name to column, the first of equal names
+        QHash<QString, int> exact; // the same columns by their own spelling, found without
+                                   // lower-casing
         QString table;             // the table of a keyed query; empty when unkeyed
         void add(const QString& name) {
-            if (!index.contains(name.toLower()))
+            if (!index.contains(name.toLower())) {
                 index.insert(name.toLower(), int(names.size()));
+                exact.insert(name, int(names.size()));
+            }
             names.append(name);
         }
     };

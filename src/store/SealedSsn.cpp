@@ -77,7 +77,8 @@ public:
             throw std::runtime_error("HMAC failed");
     }
 
-    // The hash of each prefix of the digits, or only of the whole when lastOnly.
+    // The hash of each prefix of the digits, or only of the whole (empty digits too) when
+    // lastOnly.
     QVector<qint64> hashes(const QByteArray& digits, bool lastOnly) {
         QVector<qint64> out;
         const auto* data = reinterpret_cast<const unsigned char*>(digits.constData());
@@ -258,10 +259,7 @@ QString digitsOf(const QString& text) {
 }
 
 qint64 prefixHash(const QByteArray& dataKey, const QString& digits) {
-    if (digits.isEmpty())
-        return firstBytes(hmac(hmac(dataKey, QByteArrayLiteral("SSNum prefix")), QByteArray()));
-    const QVector<qint64> hashes = PrefixHasher::of(dataKey).hashes(digits.toLatin1(), true);
-    return hashes.isEmpty() ? 0 : hashes.last();
+    return PrefixHasher::of(dataKey).hashes(digits.toLatin1(), true).constLast();
 }
 
 QVector<qint64> prefixHashes(const QByteArray& dataKey, const QString& plain) {
